@@ -1,0 +1,9 @@
+#include <cstdio>
+
+#include "platform/engine.h"
+
+int main() {
+  platform::Engine engine;
+  std::printf("Trovique\n");
+  return 0;
+}

@@ -1,0 +1,398 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+
+namespace platform {
+
+Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+  objects_.reserve(512);
+  shapes_.reserve(256);
+  overlaps_.reserve(256);
+  current_.reserve(256);
+  fresh_.reserve(64);
+  pendingDestroy_.reserve(64);
+}
+
+Scene::~Scene() { Unload(); }
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+  auto o = std::make_unique<GameObject>(*this, std::move(name), nextId_++);
+  GameObject& ref = *o;
+  objects_.push_back(std::move(o));
+  if (parent) ref.SetParent(parent);
+  return ref;
+}
+
+GameObject& Scene::CloneInto(const GameObject& templ, GameObject* parent) {
+  GameObject& copy = CreateObject(templ.Name(), parent);
+  copy.tag_ = templ.tag_;
+  copy.activeSelf_ = templ.activeSelf_;
+  copy.localPosition_ = templ.localPosition_;
+  copy.localScale_ = templ.localScale_;
+  copy.rotation_ = templ.rotation_;
+  for (const auto& c : templ.components_) {
+    auto cc = c->Clone();
+    cc->object_ = &copy;
+    cc->created_ = false;
+    cc->started_ = false;
+    copy.components_.push_back(std::move(cc));
+  }
+  for (const GameObject* child : templ.children_) CloneInto(*child, &copy);
+  return copy;
+}
+
+GameObject& Scene::Clone(const GameObject& templ, Vec3 worldPosition, bool active) {
+  const ScenePhase was = phase_;
+  // Build the copy without hooks, then activate it as a whole.
+  phase_ = ScenePhase::Building;
+  GameObject& copy = CloneInto(templ, nullptr);
+  copy.activeSelf_ = false;
+  copy.localPosition_ = worldPosition;
+  copy.rotation_ = 0;
+  phase_ = was;
+  if (active) {
+    if (phase_ == ScenePhase::Building) {
+      copy.activeSelf_ = true;
+    } else {
+      copy.SetActive(true);
+    }
+  }
+  return copy;
+}
+
+void Scene::Destroy(GameObject& object) {
+  if (object.destroyPending_ || object.IsDestroyed()) return;
+  object.destroyPending_ = true;
+  pendingDestroy_.push_back(&object);
+}
+
+static void SplitPath(std::string_view path, std::vector<std::string_view>& parts) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+}
+
+static void FindBelow(const GameObject& o, std::string_view name, std::vector<GameObject*>& out) {
+  for (GameObject* c : o.Children()) {
+    if (c->Name() == name) out.push_back(c);
+    FindBelow(*c, name, out);
+  }
+}
+
+std::vector<GameObject*> Scene::FindAll(std::string_view nameOrPath) const {
+  std::vector<std::string_view> parts;
+  SplitPath(nameOrPath, parts);
+  std::vector<GameObject*> found;
+  if (parts.empty()) return found;
+  for (const auto& o : objects_) {
+    if (!o->IsDestroyed() && o->Name() == parts[0]) found.push_back(o.get());
+  }
+  for (size_t i = 1; i < parts.size(); ++i) {
+    std::vector<GameObject*> next;
+    for (GameObject* f : found) FindBelow(*f, parts[i], next);
+    // One object can be reached through two matching ancestors.
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    found = std::move(next);
+  }
+  return found;
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+  auto all = FindAll(nameOrPath);
+  return all.size() == 1 ? all[0] : nullptr;
+}
+
+void Scene::FindWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  for (const auto& o : objects_) {
+    if (o->Tag() == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+  }
+}
+
+std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  FindWithTag(tag, out);
+  return out;
+}
+
+GameObject* Scene::FindFirstWithTag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (o->Tag() == tag && o->ActiveInHierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+void Scene::StartSequence(Sequence seq, GameObject& owner) {
+  if (!owner.ActiveInHierarchy()) return;  // an inactive object runs no sequence
+  sequences_.Start(std::move(seq), &owner);
+}
+
+void Scene::EnsureStarted(Component& c) {
+  if (c.created_ && !c.started_) {
+    c.started_ = true;
+    c.OnSceneStart();
+  }
+}
+
+void Scene::RunCreation() {
+  phase_ = ScenePhase::Creating;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->ActiveInHierarchy()) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k].get();
+      if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+      }
+      if (o->IsDestroyed() || !o->ActiveInHierarchy()) break;
+    }
+  }
+  phase_ = ScenePhase::Starting;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->ActiveInHierarchy()) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      EnsureStarted(*o->components_[k]);
+      if (!o->ActiveInHierarchy()) break;
+    }
+  }
+  phase_ = ScenePhase::Running;
+}
+
+void Scene::ObjectActivated(GameObject& object) {
+  if (phase_ == ScenePhase::Building || phase_ == ScenePhase::Unloading) return;
+  // OnCreate for every component that never had it, in this subtree, parents first.
+  std::vector<GameObject*> stack{&object};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf_ || o->IsDestroyed()) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k].get();
+      if (!c->created_) {
+        c->created_ = true;
+        c->OnCreate();
+      }
+    }
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+void Scene::ObjectDeactivated(GameObject& object) {
+  sequences_.KillWhere([&](const void* owner) {
+    return static_cast<const GameObject*>(owner)->IsUnder(&object);
+  });
+}
+
+void Scene::CollectShapes() {
+  shapes_.clear();
+  for (const auto& o : objects_) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->components_) {
+      if (auto* s = dynamic_cast<ContactShape*>(c.get()); s && s->enabled) shapes_.push_back(s);
+    }
+  }
+}
+
+namespace {
+struct WorldShape {
+  bool circle;
+  Vec2 c;
+  Vec2 half;
+  float r;
+};
+
+WorldShape ToWorld(const ContactShape& s) {
+  const GameObject& o = s.Object();
+  const Vec3 sc = o.WorldScale();
+  const Vec3 p = o.LocalToWorld({s.offset.x, s.offset.y, 0});
+  WorldShape w{};
+  w.c = {p.x, p.y};
+  if (s.kind == ContactShape::Kind::Circle) {
+    w.circle = true;
+    w.r = s.radius * std::max(std::fabs(sc.x), std::fabs(sc.y));
+  } else {
+    w.circle = false;
+    w.half = {s.half.x * std::fabs(sc.x), s.half.y * std::fabs(sc.y)};
+  }
+  return w;
+}
+
+bool Overlap(const WorldShape& a, const WorldShape& b) {
+  if (a.circle && b.circle) {
+    const float dx = a.c.x - b.c.x, dy = a.c.y - b.c.y, r = a.r + b.r;
+    return dx * dx + dy * dy < r * r;
+  }
+  if (!a.circle && !b.circle) {
+    return std::fabs(a.c.x - b.c.x) < a.half.x + b.half.x &&
+           std::fabs(a.c.y - b.c.y) < a.half.y + b.half.y;
+  }
+  const WorldShape& box = a.circle ? b : a;
+  const WorldShape& cir = a.circle ? a : b;
+  const float qx = std::clamp(cir.c.x, box.c.x - box.half.x, box.c.x + box.half.x);
+  const float qy = std::clamp(cir.c.y, box.c.y - box.half.y, box.c.y + box.half.y);
+  const float dx = cir.c.x - qx, dy = cir.c.y - qy;
+  return dx * dx + dy * dy < cir.r * cir.r;
+}
+
+bool Usable(const ContactShape* s) { return s->enabled && s->Object().ActiveInHierarchy(); }
+}  // namespace
+
+void Scene::StepPhysics(float step) {
+  // 1. Physics hooks on every active component.
+  const size_t n = objects_.size();
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->ActiveInHierarchy()) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k].get();
+      if (!c->created_) continue;
+      EnsureStarted(*c);
+      c->OnPhysicsStep();
+      if (!o->ActiveInHierarchy()) break;
+    }
+  }
+  // 2. Bodies move.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->ActiveInHierarchy()) continue;
+    if (auto* b = o->GetComponent<Body>()) {
+      if (b->velocity.x != 0 || b->velocity.y != 0) {
+        const Vec3 p = o->WorldPosition();
+        o->SetWorldPosition({p.x + b->velocity.x * step, p.y + b->velocity.y * step, p.z});
+      }
+    }
+  }
+  // 3. Contacts: pairs overlapping now; the new ones fire, on both sides.
+  CollectShapes();
+  current_.clear();
+  for (size_t i = 0; i < shapes_.size(); ++i) {
+    ContactShape* a = shapes_[i];
+    const WorldShape wa = ToWorld(*a);
+    for (size_t j = i + 1; j < shapes_.size(); ++j) {
+      ContactShape* b = shapes_[j];
+      if (&a->Object() == &b->Object()) continue;
+      if (!(a->layer & b->mask) || !(b->layer & a->mask)) continue;
+      if (Overlap(wa, ToWorld(*b))) current_.push_back({a, b});
+    }
+  }
+  fresh_.clear();
+  for (const Pair& p : current_) {
+    if (std::find(overlaps_.begin(), overlaps_.end(), p) == overlaps_.end()) fresh_.push_back(p);
+  }
+  std::swap(overlaps_, current_);
+  for (const Pair& p : fresh_) {
+    // An earlier contact of this step may have switched either side off.
+    if (!Usable(p.a) || !Usable(p.b)) continue;
+    GameObject& oa = p.a->Object();
+    GameObject& ob = p.b->Object();
+    for (size_t k = 0; k < oa.components_.size(); ++k) {
+      if (!oa.ActiveInHierarchy()) break;
+      if (oa.components_[k]->created_) oa.components_[k]->OnContactBegin(ob);
+    }
+    if (!Usable(p.b)) continue;
+    for (size_t k = 0; k < ob.components_.size(); ++k) {
+      if (!ob.ActiveInHierarchy()) break;
+      if (ob.components_[k]->created_) ob.components_[k]->OnContactBegin(oa);
+    }
+  }
+  // Pairs whose shape was switched off or hidden during the handlers end now, so they fire again
+  // when they touch after being switched back on.
+  overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
+                                 [](const Pair& p) { return !Usable(p.a) || !Usable(p.b); }),
+                  overlaps_.end());
+}
+
+void Scene::RunFrameHooks() {
+  const size_t n = objects_.size();
+  for (size_t i = 0; i < n; ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->ActiveInHierarchy()) continue;
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k].get();
+      if (!c->created_) continue;
+      EnsureStarted(*c);
+      c->OnFrame();
+      if (!o->ActiveInHierarchy()) break;
+    }
+  }
+}
+
+void Scene::ResumeSequences(double clock, uint64_t frame) {
+  sequences_.Resume(clock, frame, [](const void* owner) {
+    const auto* o = static_cast<const GameObject*>(owner);
+    return o->ActiveInHierarchy() && !o->IsDestroyPending();
+  });
+}
+
+void Scene::RemovePairsOf(const ContactShape* shape) {
+  overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
+                                 [&](const Pair& p) { return p.a == shape || p.b == shape; }),
+                  overlaps_.end());
+}
+
+void Scene::FlushDestroys() {
+  while (!pendingDestroy_.empty()) {
+    std::vector<GameObject*> batch;
+    batch.swap(pendingDestroy_);
+    for (GameObject* root : batch) {
+      if (root->IsDestroyed()) continue;
+      // The subtree, parents first.
+      std::vector<GameObject*> doomed;
+      std::vector<GameObject*> stack{root};
+      while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        doomed.push_back(o);
+        for (GameObject* c : o->children_) stack.push_back(c);
+      }
+      for (GameObject* o : doomed) {
+        for (auto& c : o->components_) {
+          if (c->created_) c->OnDestroy();
+          if (auto* s = dynamic_cast<ContactShape*>(c.get())) RemovePairsOf(s);
+        }
+      }
+      sequences_.KillWhere([&](const void* owner) {
+        return static_cast<const GameObject*>(owner)->IsUnder(root);
+      });
+      root->SetParent(nullptr);
+      for (GameObject* o : doomed) {
+        o->token_->alive = false;
+        for (auto& c : o->components_) c->token_->alive = false;
+      }
+      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                    [](const std::unique_ptr<GameObject>& o) {
+                                      return o->IsDestroyed();
+                                    }),
+                     objects_.end());
+    }
+  }
+}
+
+void Scene::Unload() {
+  if (phase_ == ScenePhase::Unloading) return;
+  phase_ = ScenePhase::Unloading;
+  for (auto& o : objects_) {
+    for (auto& c : o->components_) {
+      if (c->created_) c->OnDestroy();
+    }
+  }
+  sequences_.KillAll();
+  for (auto& o : objects_) {
+    o->token_->alive = false;
+    for (auto& c : o->components_) c->token_->alive = false;
+  }
+  overlaps_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+// A scene: the objects in creation order, their sequences and their contacts.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/sequence.h"
+
+namespace platform {
+
+class ContactShape;
+
+enum class ScenePhase { Building, Creating, Starting, Running, Unloading };
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& Name() const { return name_; }
+  Engine& GetEngine() const { return *engine_; }
+  ScenePhase Phase() const { return phase_; }
+
+  // A new object at the end of the creation order, under `parent` (top level when none).
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // A copy of the template with its children and components (state copied as it stands), at a
+  // world position with the identity rotation, at the top level, its own active flag `active`.
+  GameObject& Clone(const GameObject& templ, Vec3 worldPosition, bool active = true);
+  // Takes effect at the end of the current frame; OnDestroy runs then.
+  void Destroy(GameObject& object);
+
+  // By a bare name when it is unique, or a path of names "Panel/Button" from any ancestor
+  // (each further name may sit at any depth below the previous). Inactive objects count.
+  GameObject* Find(std::string_view nameOrPath) const;
+  std::vector<GameObject*> FindAll(std::string_view nameOrPath) const;
+  // The active (in the hierarchy) objects with the tag, in creation order.
+  void FindWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+  std::vector<GameObject*> FindWithTag(std::string_view tag) const;
+  GameObject* FindFirstWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindComponent() const {
+    for (const auto& o : objects_) {
+      if (auto* c = o->GetComponent<T>()) return c;
+    }
+    return nullptr;
+  }
+
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+
+  // Starts a timed sequence that belongs to `owner`.
+  void StartSequence(Sequence seq, GameObject& owner);
+  SequenceRunner& Sequences() { return sequences_; }
+
+  // Engine-side steps of the frame; see Engine::RunFrame for their order.
+  void RunCreation();
+  void StepPhysics(float step);
+  void RunFrameHooks();
+  void ResumeSequences(double clock, uint64_t frame);
+  void FlushDestroys();
+  void Unload();
+
+  // Internal: an object became active in the hierarchy / inactive.
+  void ObjectActivated(GameObject& object);
+  void ObjectDeactivated(GameObject& object);
+  void EnsureStarted(Component& c);
+
+ private:
+  void CollectShapes();
+  void RemovePairsOf(const ContactShape* shape);
+  GameObject& CloneInto(const GameObject& templ, GameObject* parent);
+
+  Engine* engine_;
+  std::string name_;
+  ScenePhase phase_ = ScenePhase::Building;
+  uint32_t nextId_ = 1;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> pendingDestroy_;
+  SequenceRunner sequences_;
+
+  struct Pair {
+    ContactShape* a;
+    ContactShape* b;
+    bool operator==(const Pair&) const = default;
+  };
+  std::vector<ContactShape*> shapes_;
+  std::vector<Pair> overlaps_;
+  std::vector<Pair> current_;
+  std::vector<Pair> fresh_;
+};
+
+}  // namespace platform
