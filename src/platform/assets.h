@@ -2,6 +2,7 @@
 // Data files compiled into the program (everything under assets/).
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -16,5 +17,7 @@ extern const EmbeddedFile kFiles[];
 
 // The file's bytes by its path below assets/ ("levels.json"), or nothing.
 std::optional<std::string_view> Asset(std::string_view name);
+// Every embedded path that starts with `prefix`, in name order.
+std::vector<std::string_view> AssetNames(std::string_view prefix);
 
 }  // namespace platform

@@ -8,12 +8,16 @@
 
 namespace platform {
 
-Engine::Engine(std::unique_ptr<StoreMedium> medium)
+Engine::Engine(std::unique_ptr<StoreMedium> medium, bool echoLog)
     : store_(std::make_unique<SettingsStore>(std::move(medium), &log_)) {
+  log_.SetEcho(echoLog);
   store_->Load();
-  if (auto phrases = Asset("phrases.json")) {
+  // Phrase tables: every file under assets/phrases/, merged.
+  for (std::string_view name : AssetNames("phrases/")) {
     std::string error;
-    if (!localisation_.LoadTables(*phrases, error)) log_.Error("assets/phrases.json: " + error);
+    if (!localisation_.LoadTables(*Asset(name), error)) {
+      log_.Error("assets/" + std::string(name) + ": " + error);
+    }
   }
   localisation_.AttachStore(store_.get());
   posted_.reserve(32);

@@ -63,7 +63,7 @@ class Engine {
   static constexpr float kPhysicsStep = 0.02f;
   static constexpr int kMaxPhysicsStepsPerFrame = 8;
 
-  explicit Engine(std::unique_ptr<StoreMedium> medium = nullptr);
+  explicit Engine(std::unique_ptr<StoreMedium> medium = nullptr, bool echoLog = true);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/localisation.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
@@ -18,8 +19,8 @@ bool Localisation::LoadTables(std::string_view json, std::string& error) {
     error = "not a JSON object of languages";
     return false;
   }
-  std::vector<std::string> languages;
-  decltype(tables_) tables;
+  std::vector<std::string> languages = languages_;
+  decltype(tables_) tables = tables_;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (!it->is_object()) {
       error = "language \"" + it.key() + "\" is not an object of phrases";
@@ -33,15 +34,21 @@ bool Localisation::LoadTables(std::string_view json, std::string& error) {
       }
       table[p.key()] = p->get<std::string>();
     }
-    languages.push_back(it.key());
+    if (std::find(languages.begin(), languages.end(), it.key()) == languages.end()) {
+      languages.push_back(it.key());
+    }
   }
-  // nlohmann orders keys alphabetically; English first keeps the dropdown's order.
   std::stable_sort(languages.begin(), languages.end(), [](const std::string& a, const std::string& b) {
-    return (a == "English") > (b == "English");
+    if ((a == "English") != (b == "English")) return a == "English";
+    return a < b;
   });
+  const std::string current = CurrentLanguage();
   languages_ = std::move(languages);
   tables_ = std::move(tables);
   current_ = 0;
+  for (size_t i = 0; i < languages_.size(); ++i) {
+    if (languages_[i] == current) current_ = i;
+  }
   ++generation_;
   return true;
 }

@@ -17,7 +17,8 @@ class Localisation {
   // The store key under which the service keeps the current language (its index).
   static constexpr const char* kLanguageKey = "Localisation.Language";
 
-  // {"English": {"Phrase": "Text", ...}, "Español": {...}}, languages in file order.
+  // {"English": {"Phrase": "Text", ...}, "Español": {...}}; merged into what is loaded.
+  // English comes first, then the other languages in name order. A bad file changes nothing.
   bool LoadTables(std::string_view json, std::string& error);
   void AttachStore(SettingsStore* store);  // reads the kept language back
 

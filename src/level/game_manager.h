@@ -1,0 +1,128 @@
+#pragma once
+// The level controller: runs one level of the "Levels" scene from its start to its end.
+#include <string>
+#include <vector>
+
+#include "level/level_preset.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/sequence.h"
+#include "platform/ui.h"
+
+namespace player {
+class PlayerController;
+}
+namespace services {
+class AnalyticsManager;
+}
+
+namespace level {
+
+class GameManager : public platform::ComponentOf<GameManager> {
+ public:
+  static constexpr const char* kTypeName = "GameManager";
+
+  // Class-wide state; outlives the scene.
+  static platform::Weak<GameManager> Instance;
+  static int CurrentLevel;
+  static int MaxLevelReached;
+
+  // Set in the scene.
+  std::vector<LevelPreset> levelPresets;
+  platform::GameObject* player = nullptr;
+  platform::GameObject* pausePanel = nullptr;
+  platform::GameObject* gameOverPanel = nullptr;
+  platform::GameObject* overButtons = nullptr;
+  platform::GameObject* winningPanel = nullptr;
+  platform::GameObject* winningButtons = nullptr;
+  platform::GameObject* continuePanel = nullptr;
+  platform::GameObject* finishPanel = nullptr;
+  platform::GameObject* advicePanel = nullptr;
+  platform::GameObject* showTutorialPanel_1 = nullptr;
+  platform::GameObject* showTutorialPanel_2 = nullptr;
+  platform::GameObject* showTutorialPanel_3 = nullptr;
+  platform::Label* adviceText = nullptr;
+  platform::Label* coinsText = nullptr;
+  platform::Label* timerText = nullptr;
+  platform::Label* countdownText = nullptr;
+  platform::Label* countdownCurrentLevelText = nullptr;
+  platform::Label* levelFailedText = nullptr;
+  platform::Label* levelCompleteText = nullptr;
+  platform::Label* currentCoinsText = nullptr;
+  platform::Label* bonusCoinsText = nullptr;
+  platform::Label* totalCoinsText = nullptr;
+  platform::Label* currentWinningCoinsText = nullptr;
+  platform::Label* bonusWinningCoinsText = nullptr;
+  platform::Label* totalWinningCoinsText = nullptr;
+  platform::Image* gameBorder = nullptr;
+  platform::Color32 yellowColor{255, 206, 64, 255};
+  platform::Color32 greenColor{84, 214, 120, 255};
+  platform::Color32 blueColor{72, 160, 255, 255};
+  std::string clickSound, countdownSound, winningSound, gameOverSound, countCoins;
+  platform::AudioSource* cameraAudioSource = nullptr;
+  services::AnalyticsManager* analyticsManager = nullptr;
+
+  // Tuning.
+  float warningTime = 11;
+  platform::Color32 redColor{255, 0, 0, 255};
+  int countdownTime = 3;
+  float continueTime = 15;
+  int frameRate = 60;
+  float musicVolume = 0.2f;
+  float effectsVolume = 1;
+
+  // Run-time state.
+  platform::AudioSource* audioSource = nullptr;
+  player::PlayerController* playerController = nullptr;
+  LevelPreset* currentLevelPreset = nullptr;
+  int coins = 0;
+  int shapeCount = 0;
+  float levelTimer = 0;
+  float currentTime = 0;
+  bool isTimerRunning = false;
+  bool isBlinking = false;
+  int showTutorial_1 = 0, showTutorial_2 = 0, showTutorial_3 = 0;
+  bool escPressed = false, isPaused = false, startGame = false, isGameOver = false,
+       isWinning = false, isContinuePanelActive = false, isContinuePanelActiveShapes = false;
+
+  // Hooks.
+  void OnCreate() override;
+  void OnSceneStart() override;
+  void OnFrame() override;
+  void Describe(platform::FieldWriter& out) const override;
+
+  // Level controller.
+  float LevelPresets();
+  void StartCountdown(float elapsedTime);
+  void StartTimer(float elapsedTime);
+  void StopTimer();
+  void PauseOn();
+  void IncrementShapeCount();
+  void IncrementCoins(int amount);
+
+  // Level end.
+  void GameOver();
+  void ProceedToGameOver();
+  void ContinueGame();
+  void LevelComplete();
+
+  // Leaving a level.
+  void NextLevelButton();
+  void RetryLevel();
+  void GoToMenu();
+  void GoToMarketButton();
+  void GoToLevelsButton();
+  void GOverGoToMarketButton();
+  void GOverGoToLevelsButton();
+
+ private:
+  platform::Sequence Countdown(float elapsedTime);
+  platform::Sequence BlinkTimerText();
+  platform::Sequence DisplayGameOverCoinsUI();
+  platform::Sequence DisplayWinningCoinsUI();
+  platform::Sequence DisplayNumber(int targetNumber, platform::Label* textElement);
+  void UpdateTimerText();
+  void LoadCoinCount();
+};
+
+}  // namespace level

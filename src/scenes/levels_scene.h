@@ -1,0 +1,44 @@
+#pragma once
+// The "Levels" scene, built in code. Three parts build it, in this order of creation:
+//   1. BuildLevelsScene (levels_scene.cpp): camera, "GameManager", the music source.
+//   2. BuildPlayfield (levels_playfield.cpp): play field, spawner, pools, templates, the piece
+//      "Player" (after "GameManager", so that the controller exists when the piece is created),
+//      the power counters.
+//   3. BuildLevelsUi (levels_scene.cpp): HUD, panels, tutorials.
+//   4. BuildLevelsServices (levels_services.cpp): the advert buttons on the panels, the
+//      placements, "AdsInitializer", the reminder driver.
+// Object names follow docs/scenes.md.
+#include "platform/engine.h"
+
+namespace level {
+class GameManager;
+}
+
+namespace scenes {
+
+inline constexpr const char* kLevelsScene = "Levels";
+inline constexpr const char* kMenuScene = "Menu";
+
+// What the parts hand to each other while the scene is built.
+struct LevelsSceneParts {
+  platform::Scene* scene = nullptr;
+  level::GameManager* gameManager = nullptr;
+  platform::GameObject* camera = nullptr;
+  platform::GameObject* playField = nullptr;  // tag "PlayableObjects"
+  platform::GameObject* player = nullptr;
+  platform::GameObject* uiRoot = nullptr;  // the HUD canvas
+  // Panels (under uiRoot); the services part adds its buttons to them.
+  platform::GameObject* pausePanel = nullptr;
+  platform::GameObject* continuePanel = nullptr;
+  platform::GameObject* gameOverPanel = nullptr;
+  platform::GameObject* winningPanel = nullptr;
+  // Where each advert button goes on its panel, in reference pixels within the panel.
+  platform::Vec2 continueAdSlot, gameOverAdSlot, pauseAdSlot, winningAdSlot;
+};
+
+void BuildLevelsScene(platform::Scene& scene);
+void BuildPlayfield(LevelsSceneParts& parts);
+void BuildLevelsUi(LevelsSceneParts& parts);
+void BuildLevelsServices(LevelsSceneParts& parts);
+
+}  // namespace scenes
