@@ -2,6 +2,6 @@
 
 namespace scenes {
 
-void BuildPlayfield(LevelsSceneParts\& parts) { (void)parts; }
+void BuildPlayfield(LevelsSceneParts& parts) { (void)parts; }
 
 }  // namespace scenes

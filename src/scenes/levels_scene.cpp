@@ -2,7 +2,7 @@
 
 namespace scenes {
 
-void BuildLevelsScene(platform::Scene\& scene) { (void)scene; }
-void BuildLevelsUi(LevelsSceneParts\& parts) { (void)parts; }
+void BuildLevelsScene(platform::Scene& scene) { (void)scene; }
+void BuildLevelsUi(LevelsSceneParts& parts) { (void)parts; }
 
 }  // namespace scenes

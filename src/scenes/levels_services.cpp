@@ -2,6 +2,6 @@
 
 namespace scenes {
 
-void BuildLevelsServices(LevelsSceneParts\& parts) { (void)parts; }
+void BuildLevelsServices(LevelsSceneParts& parts) { (void)parts; }
 
 }  // namespace scenes
