@@ -1,0 +1,23 @@
+#include "effects/image_fade.h"
+
+namespace effects {
+
+platform::Sequence FadeImageAlpha(platform::Engine& engine, const platform::GameObject& owner,
+                                  platform::Image* image, float targetAlpha, float duration) {
+  if (!image) {
+    engine.GetLog().Error("Image fader on \"" + owner.Name() + "\": no image set");
+    co_return;
+  }
+  const platform::Color start = image->color;
+  const platform::Color target = start.WithAlpha(targetAlpha);
+  float elapsed = 0;
+  while (elapsed < duration) {
+    elapsed += engine.Time().deltaTime;
+    const float t = duration > 0 ? platform::Clamp01(elapsed / duration) : 1;
+    image->color = platform::Color::Lerp(start, target, t);
+    co_await platform::NextFrame{};
+  }
+  image->color = target;
+}
+
+}  // namespace effects
