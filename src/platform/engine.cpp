@@ -73,6 +73,7 @@ void Engine::DoLoad(const std::string& name) {
   openDropdown_.Reset();
   physicsAccum_ = 0;
   scene_ = std::make_unique<Scene>(*this, name);
+  scene_->Sequences().SetNow(time_.time, time_.frameCount);
   it->second(*scene_);
   scene_->RunCreation();
 }
@@ -109,9 +110,7 @@ std::vector<std::string> Engine::TakeSoundsStarted() {
 void Engine::RunFrame(const FrameInput& input, double realDt) {
   if (realDt < 0) realDt = 0;
   time_.unscaledDeltaTime = static_cast<float>(realDt);
-  time_.deltaTime = static_cast<float>(realDt) * time_.timeScale;
   time_.frameCount++;
-  time_.time += static_cast<double>(time_.deltaTime);
   time_.unscaledTime += realDt;
 
   if (!scene_ && hasPendingLoad_) DoLoad(pendingLoad_);
@@ -122,12 +121,17 @@ void Engine::RunFrame(const FrameInput& input, double realDt) {
   running_.clear();
 
   if (OverlayActive()) {
+    // The scene is frozen under the overlay: no scaled time passes, so its waits do not run out.
+    time_.deltaTime = 0;
     for (auto& o : overlays_) {
       if (o->Active()) o->Update(input, static_cast<float>(realDt));
     }
     gameInput_.Clear();
     return;
   }
+  time_.deltaTime = static_cast<float>(realDt) * time_.timeScale;
+  time_.time += static_cast<double>(time_.deltaTime);
+  if (scene_) scene_->Sequences().SetNow(time_.time, time_.frameCount);
   ProcessPointer(input);
   if (!scene_) return;
 

@@ -15,6 +15,8 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
   current_.reserve(256);
   fresh_.reserve(64);
   pendingDestroy_.reserve(64);
+  destroyBatch_.reserve(64);
+  doomed_.reserve(64);
 }
 
 Scene::~Scene() { Unload(); }
@@ -169,23 +171,22 @@ void Scene::RunCreation() {
   phase_ = ScenePhase::Running;
 }
 
+// OnCreate for every component that never had it, in this subtree, parents first.
+static void CreateSubtree(GameObject& o) {
+  if (!o.ActiveSelf() || o.IsDestroyed()) return;
+  for (size_t k = 0; k < o.Components().size(); ++k) {
+    Component* c = o.Components()[k].get();
+    if (!c->IsCreated()) {
+      Scene::MarkCreated(*c);
+      c->OnCreate();
+    }
+  }
+  for (size_t i = 0; i < o.Children().size(); ++i) CreateSubtree(*o.Children()[i]);
+}
+
 void Scene::ObjectActivated(GameObject& object) {
   if (phase_ == ScenePhase::Building || phase_ == ScenePhase::Unloading) return;
-  // OnCreate for every component that never had it, in this subtree, parents first.
-  std::vector<GameObject*> stack{&object};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->activeSelf_ || o->IsDestroyed()) continue;
-    for (size_t k = 0; k < o->components_.size(); ++k) {
-      Component* c = o->components_[k].get();
-      if (!c->created_) {
-        c->created_ = true;
-        c->OnCreate();
-      }
-    }
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-  }
+  CreateSubtree(object);
 }
 
 void Scene::ObjectDeactivated(GameObject& object) {
@@ -341,42 +342,45 @@ void Scene::RemovePairsOf(const ContactShape* shape) {
                   overlaps_.end());
 }
 
+static void CollectSubtree(GameObject* o, std::vector<GameObject*>& out) {
+  out.push_back(o);
+  for (GameObject* c : o->Children()) CollectSubtree(c, out);
+}
+
 void Scene::FlushDestroys() {
+  if (pendingDestroy_.empty()) return;
+  // Nothing is freed until every pending destroy (and any that OnDestroy asks for) has run, so a
+  // root that is also below another root of the same batch is still there to be skipped.
   while (!pendingDestroy_.empty()) {
-    std::vector<GameObject*> batch;
-    batch.swap(pendingDestroy_);
-    for (GameObject* root : batch) {
+    destroyBatch_.clear();
+    destroyBatch_.swap(pendingDestroy_);
+    for (GameObject* root : destroyBatch_) {
       if (root->IsDestroyed()) continue;
       // The subtree, parents first.
-      std::vector<GameObject*> doomed;
-      std::vector<GameObject*> stack{root};
-      while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        doomed.push_back(o);
-        for (GameObject* c : o->children_) stack.push_back(c);
-      }
-      for (GameObject* o : doomed) {
-        for (auto& c : o->components_) {
+      doomed_.clear();
+      CollectSubtree(root, doomed_);
+      for (GameObject* o : doomed_) {
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+          Component* c = o->components_[k].get();
           if (c->created_) c->OnDestroy();
-          if (auto* s = dynamic_cast<ContactShape*>(c.get())) RemovePairsOf(s);
+          if (auto* s = dynamic_cast<ContactShape*>(c)) RemovePairsOf(s);
         }
       }
       sequences_.KillWhere([&](const void* owner) {
         return static_cast<const GameObject*>(owner)->IsUnder(root);
       });
       root->SetParent(nullptr);
-      for (GameObject* o : doomed) {
+      for (GameObject* o : doomed_) {
         o->token_->alive = false;
         for (auto& c : o->components_) c->token_->alive = false;
       }
-      objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                    [](const std::unique_ptr<GameObject>& o) {
-                                      return o->IsDestroyed();
-                                    }),
-                     objects_.end());
     }
   }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<GameObject>& o) {
+                                  return o->IsDestroyed();
+                                }),
+                 objects_.end());
 }
 
 void Scene::Unload() {

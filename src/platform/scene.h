@@ -68,6 +68,7 @@ class Scene {
   void ObjectActivated(GameObject& object);
   void ObjectDeactivated(GameObject& object);
   void EnsureStarted(Component& c);
+  static void MarkCreated(Component& c) { c.created_ = true; }
 
  private:
   void CollectShapes();
@@ -80,6 +81,7 @@ class Scene {
   uint32_t nextId_ = 1;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> pendingDestroy_;
+  std::vector<GameObject*> destroyBatch_, doomed_;  // scratch of FlushDestroys
   SequenceRunner sequences_;
 
   struct Pair {

@@ -137,6 +137,12 @@ class SequenceRunner {
   void KillAll();
   size_t Count() const;
 
+  // The scaled clock and frame number of the frame under way, so that a wait started anywhere in
+  // the frame (or while a scene loads) counts from this frame and not from the last resume.
+  void SetNow(double clock, uint64_t frame) {
+    clock_ = clock;
+    frame_ = frame;
+  }
   double Clock() const { return clock_; }
   uint64_t Frame() const { return frame_; }
 
