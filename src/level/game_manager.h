@@ -106,6 +106,11 @@ class GameManager : public platform::ComponentOf<GameManager> {
   void ContinueGame();
   void LevelComplete();
 
+  // 3 coins for every whole 10 seconds of `levelTimer`.
+  static int TimeBonus(float levelTimer);
+  // The text the countdown shows last.
+  static constexpr const char* kGo = "GO!";
+
   // Leaving a level.
   void NextLevelButton();
   void RetryLevel();
@@ -123,6 +128,9 @@ class GameManager : public platform::ComponentOf<GameManager> {
   platform::Sequence DisplayNumber(int targetNumber, platform::Label* textElement);
   void UpdateTimerText();
   void LoadCoinCount();
+  void PauseOnFocusLost();
+  void PlaySound(const std::string& clip);
+  const std::string& Translate(const char* phrase) const;
 };
 
 }  // namespace level

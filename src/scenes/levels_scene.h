@@ -1,6 +1,7 @@
 #pragma once
 // The "Levels" scene, built in code. Three parts build it, in this order of creation:
-//   1. BuildLevelsScene (levels_scene.cpp): camera, "GameManager", the music source.
+//   1. BuildLevelsScene (levels_scene.cpp): camera with the music source, "GameManager",
+//      "AnalyticsManager"; it calls the three parts below and wires the controller at the end.
 //   2. BuildPlayfield (levels_playfield.cpp): play field, spawner, pools, templates, the piece
 //      "Player" (after "GameManager", so that the controller exists when the piece is created),
 //      the power counters.
@@ -34,6 +35,19 @@ struct LevelsSceneParts {
   platform::GameObject* winningPanel = nullptr;
   // Where each advert button goes on its panel, in reference pixels within the panel.
   platform::Vec2 continueAdSlot, gameOverAdSlot, pauseAdSlot, winningAdSlot;
+  // Added by BuildLevelsUi. Every panel and both button groups are centred on the screen, so a
+  // slot means the same point whether the button goes under the panel or under its group.
+  platform::GameObject* finishPanel = nullptr;
+  // The end buttons of the game-over and winning panels, shown when the tally starts counting
+  // the total. The coin adverts of those two panels belong under these groups: the tally then
+  // replaces the balance with the total it computed when it began, so a reward paid while it
+  // counts would be lost.
+  platform::GameObject* overButtons = nullptr;
+  platform::GameObject* winningButtons = nullptr;
+  // The size the panels leave for an advert button (reference pixels).
+  platform::Vec2 adButtonSize{760, 150};
+  platform::GameObject* analyticsManager = nullptr;  // "AnalyticsManager"
+  platform::GameObject* tutorialsManager = nullptr;  // "TutorialsManager"
 };
 
 void BuildLevelsScene(platform::Scene& scene);
