@@ -1,7 +1,252 @@
+// The play field of the "Levels" scene: lanes, spawner, pools and templates, the player's piece
+// and its power counters. Names follow docs/scenes.md.
+#include "art/names.h"
+#include "effects/screen_scaler.h"
+#include "level/game_manager.h"
+#include "platform/components.h"
+#include "player/player.h"
+#include "player/player_controller.h"
+#include "playfield/bullet_controller.h"
+#include "playfield/burst_effect.h"
+#include "playfield/camera_shake.h"
+#include "playfield/falling_shape.h"
+#include "playfield/layout.h"
+#include "playfield/object_pooler.h"
+#include "playfield/shape_spawner.h"
+#include "playfield/tags.h"
+#include "progress/keys.h"
 #include "scenes/levels_scene.h"
 
 namespace scenes {
 
-void BuildPlayfield(LevelsSceneParts& parts) { (void)parts; }
+using platform::GameObject;
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+
+// Where templates wait, far from anything that could touch them (they are inactive anyway).
+constexpr Vec3 kTemplateParking{0, 40, 0};
+
+GameObject& MakeBurstTemplate(platform::Scene& scene, const char* name, const char* sprite) {
+  GameObject& o = scene.CreateObject(name);
+  o.SetLocalPosition(kTemplateParking);
+  auto& sr = o.AddComponent<platform::SpriteRenderer>();
+  sr.sprite = sprite;
+  sr.sortingOrder = playfield::layout::kBurstOrder;
+  o.AddComponent<platform::Animator>();  // its elapsed time drives the recipe
+  o.AddComponent<playfield::BurstEffect>().lifetime = art::sprite::kBurstSeconds;
+  o.SetActive(false);
+  return o;
+}
+
+GameObject& MakeShapeTemplate(platform::Scene& scene, const char* name, const char* tag,
+                              playfield::ShapeType type, const char* sprite) {
+  GameObject& o = scene.CreateObject(name);
+  o.SetTag(tag);
+  o.SetLocalPosition(kTemplateParking);
+  o.AddComponent<playfield::FallingShape>().shapeType = type;
+  auto& sr = o.AddComponent<platform::SpriteRenderer>();
+  sr.sprite = sprite;
+  sr.sortingOrder = playfield::layout::kShapeOrder;
+  o.AddComponent<platform::Body>();
+  auto& cs = o.AddComponent<platform::ContactShape>(
+      platform::ContactShape::MakeCircle(playfield::layout::kShapeRadius));
+  cs.layer = playfield::layer::kShape;
+  cs.mask = playfield::layer::kShapeMask;
+  o.SetActive(false);
+  return o;
+}
+
+// One power counter: a hidden container at the bottom of the screen with an icon and a label.
+platform::Label& MakeCounter(GameObject& canvas, const char* containerName, const char* labelName,
+                             float x, const char* icon, GameObject*& container) {
+  platform::Scene& scene = canvas.GetScene();
+  GameObject& box = scene.CreateObject(containerName, &canvas);
+  auto& r = box.AddComponent<platform::UiRect>();
+  r.anchor = {0.5f, 0};
+  r.position = {x, playfield::layout::kCounterY};
+  r.size = {200, 48};
+  GameObject& iconObj = scene.CreateObject(std::string(containerName) + "Icon", &box);
+  auto& ir = iconObj.AddComponent<platform::UiRect>();
+  ir.anchor = {0, 0.5f};
+  ir.position = {30, 0};
+  ir.size = {44, 44};
+  auto& img = iconObj.AddComponent<platform::Image>();
+  img.sprite = icon;
+  img.preserveAspect = true;
+  GameObject& labelObj = scene.CreateObject(labelName, &box);
+  auto& lr = labelObj.AddComponent<platform::UiRect>();
+  lr.anchor = {0.5f, 0.5f};
+  lr.position = {30, 0};
+  lr.size = {130, 48};
+  auto& label = labelObj.AddComponent<platform::Label>();
+  label.size = 40;
+  label.bold = true;
+  label.align = platform::TextAlign::Left;
+  const auto& t = art::palette::kText;
+  label.color = platform::Color::FromBytes(t.r, t.g, t.b);
+  box.SetActive(false);  // hidden until the power is bought
+  container = &box;
+  return label;
+}
+
+}  // namespace
+
+void BuildPlayfield(LevelsSceneParts& parts) {
+  namespace L = playfield::layout;
+  platform::Scene& scene = *parts.scene;
+
+  // The play field, centred at x = 0, scale 1. Its direct children decide the fit: the two
+  // probes stand where the outer lanes stop fitting; everything else sits in "Field" at the
+  // centre, which always projects inside the band.
+  GameObject& field = scene.CreateObject(L::kPlayFieldName);
+  field.SetTag(playfield::kPlayableObjectsTag);
+  field.AddComponent<effects::ScreenScaler>();
+  scene.CreateObject("FitProbeLeft", &field).SetLocalPosition({-L::kFitProbeX, 0, 0});
+  scene.CreateObject("FitProbeRight", &field).SetLocalPosition({L::kFitProbeX, 0, 0});
+  GameObject& content = scene.CreateObject("Field", &field);
+  for (int i = 0; i < L::kLanes; ++i) {
+    GameObject& lane = scene.CreateObject("Lane" + std::to_string(i + 1), &content);
+    lane.SetLocalPosition({L::kLaneX[i], L::kLaneCentreY, 0});
+    lane.SetLocalScale({L::kLaneWidth, L::kLaneHeight, 1});
+    auto& sr = lane.AddComponent<platform::SpriteRenderer>();
+    sr.sprite = art::sprite::kLane;
+    sr.sortingOrder = L::kLaneOrder;
+  }
+  GameObject& border = scene.CreateObject("Border", &content);
+  border.SetTag(playfield::kBorderTag);
+  border.SetLocalPosition({0, L::kBorderY, 0});
+  auto& borderShape =
+      border.AddComponent<platform::ContactShape>(platform::ContactShape::MakeBox(L::kBorderHalf));
+  borderShape.layer = playfield::layer::kBorder;
+  borderShape.mask = playfield::layer::kBorderMask;
+
+  // Bursts, shared by the spawner, the bullet and the piece.
+  GameObject& burstEnemy =
+      MakeBurstTemplate(scene, "ParticleEffectTemplate", art::sprite::kBurstEnemy);
+  GameObject& burstTriangle =
+      MakeBurstTemplate(scene, "ParticleEffectTemplateTriangle", art::sprite::kBurstTriangle);
+  GameObject& burstSquare =
+      MakeBurstTemplate(scene, "ParticleEffectTemplateSquare", art::sprite::kBurstSquare);
+  GameObject& burstCircle =
+      MakeBurstTemplate(scene, "ParticleEffectTemplateCircle", art::sprite::kBurstCircle);
+
+  // Shape templates.
+  GameObject& enemy = MakeShapeTemplate(scene, "EnemyShapeTemplate", playfield::kEnemyTag,
+                                        playfield::ShapeType::Enemy, art::sprite::kFallingEnemy);
+  GameObject& triangle =
+      MakeShapeTemplate(scene, "TriangleShapeTemplate", playfield::kTriangleTag,
+                        playfield::ShapeType::Triangle, art::sprite::kFallingTriangle);
+  GameObject& square = MakeShapeTemplate(scene, "SquareShapeTemplate", playfield::kSquareTag,
+                                         playfield::ShapeType::Square, art::sprite::kFallingSquare);
+  GameObject& circle = MakeShapeTemplate(scene, "CircleShapeTemplate", playfield::kCircleTag,
+                                         playfield::ShapeType::Circle, art::sprite::kFallingCircle);
+
+  // The bullet.
+  GameObject& bullet = scene.CreateObject("TriangleBullet");
+  bullet.SetLocalPosition(kTemplateParking);
+  bullet.SetLocalScale({L::kBulletScale.x, L::kBulletScale.y, 1});
+  auto& bc = bullet.AddComponent<playfield::BulletController>();
+  bc.particleEffectTemplate = &burstEnemy;
+  bc.particleEffectTemplateTriangle = &burstTriangle;
+  bc.particleEffectTemplateSquare = &burstSquare;
+  bc.particleEffectTemplateCircle = &burstCircle;
+  auto& bsr = bullet.AddComponent<platform::SpriteRenderer>();
+  bsr.sprite = art::sprite::kBullet;
+  bsr.sortingOrder = L::kBulletOrder;
+  auto& bcs =
+      bullet.AddComponent<platform::ContactShape>(platform::ContactShape::MakeBox({0.5f, 0.5f}));
+  bcs.layer = playfield::layer::kBullet;
+  bcs.mask = playfield::layer::kBulletMask;
+  bullet.SetActive(false);
+
+  // Spawner and pools.
+  GameObject& spawnerObj = scene.CreateObject("ShapeSpawner");
+  auto& spawner = spawnerObj.AddComponent<playfield::ShapeSpawner>();
+  for (int i = 0; i < L::kLanes; ++i) spawner.positions.push_back({L::kLaneX[i], L::kSpawnY});
+  spawner.EnemyShapeTemplate = &enemy;
+  spawner.TriangleShapeTemplate = &triangle;
+  spawner.SquareShapeTemplate = &square;
+  spawner.CircleShapeTemplate = &circle;
+  spawner.particleEffectTemplate = &burstEnemy;
+  spawner.particleEffectTemplateTriangle = &burstTriangle;
+  spawner.particleEffectTemplateSquare = &burstSquare;
+
+  GameObject& poolerObj = scene.CreateObject("ObjectPooler");
+  auto& pooler = poolerObj.AddComponent<playfield::ObjectPooler>();
+  pooler.pools = {{playfield::kEnemyTag, &enemy, L::kEnemyPoolSize},
+                  {playfield::kTriangleTag, &triangle, L::kKindPoolSize},
+                  {playfield::kSquareTag, &square, L::kKindPoolSize},
+                  {playfield::kCircleTag, &circle, L::kKindPoolSize}};
+
+  // The camera shake, on the main camera.
+  playfield::CameraShake* shake = nullptr;
+  if (parts.camera) {
+    shake = parts.camera->GetComponent<playfield::CameraShake>();
+    if (!shake) shake = &parts.camera->AddComponent<playfield::CameraShake>();
+  }
+
+  // The power counters, on a canvas under the HUD's, so that the level's panels cover them.
+  GameObject& powers = scene.CreateObject("PowersCanvas");
+  powers.AddComponent<platform::Canvas>().sortingOrder = -1;
+  GameObject* triangleBox = nullptr;
+  GameObject* squareBox = nullptr;
+  GameObject* circleBox = nullptr;
+  platform::Label& shots = MakeCounter(powers, "TriangleShootsContainer", "TriangleShoots",
+                                       -L::kCounterSpacing, art::sprite::kTriangle[1], triangleBox);
+  platform::Label& hits = MakeCounter(powers, "SquareHitsContainer", "SquareShieldHits", 0,
+                                      art::sprite::kSquare[1], squareBox);
+  platform::Label& seconds = MakeCounter(powers, "CircleImitationContainer", "CircleImitationTime",
+                                         L::kCounterSpacing, art::sprite::kCircle[1], circleBox);
+
+  // The piece, in the first lane, after "GameManager" so that the controller finds it.
+  GameObject& piece = scene.CreateObject("Player", &content);
+  piece.SetLocalPosition({L::kLaneX[0], L::kPieceY, 0});
+  piece.SetLocalScale({L::kPieceScale, L::kPieceScale, 1});
+  auto& psr = piece.AddComponent<platform::SpriteRenderer>();
+  psr.sprite = art::sprite::kTriangle[0];
+  psr.sortingOrder = L::kPieceOrder;
+  auto& pcs =
+      piece.AddComponent<platform::ContactShape>(platform::ContactShape::MakeBox(L::kPieceHalf));
+  pcs.layer = playfield::layer::kPiece;
+  pcs.mask = playfield::layer::kPieceMask;
+  auto& audio = piece.AddComponent<platform::AudioSource>();
+  audio.SetVolume(scene.GetEngine().Store().GetFloat(progress::keys::kEffectsVolume,
+                                                     progress::keys::kEffectsVolumeDefault));
+  auto& p = piece.AddComponent<player::Player>();
+  p.particleEffectTemplate = &burstEnemy;
+  p.particleEffectTemplateTriangle = &burstTriangle;
+  p.particleEffectTemplateSquare = &burstSquare;
+  p.particleEffectTemplateCircle = &burstCircle;
+  for (int i = 0; i < 3; ++i) {
+    p.triangleSprites.push_back(art::sprite::kTriangle[i]);
+    p.squareSprites.push_back(art::sprite::kSquare[i]);
+    p.circleSprites.push_back(art::sprite::kCircle[i]);
+  }
+  p.audioSource = &audio;
+  p.coinSound = art::clip::kCoin;
+  p.shieldSound = art::clip::kShieldHit;
+  p.switchSound = art::clip::kSwitch;
+  p.moveSound = art::clip::kMove;
+  p.shootSound = art::clip::kShot;
+  p.imitationSound = art::clip::kImitation;
+  p.cameraShake = shake;
+  auto& pc = piece.AddComponent<player::PlayerController>();
+  for (int i = 0; i < L::kLanes; ++i)
+    pc.positions[static_cast<size_t>(i)] = {L::kLaneX[i], L::kPieceY};
+  pc.positionIndex = 0;
+  pc.triangleShoots = &shots;
+  pc.squareShieldHits = &hits;
+  pc.circleImitationTime = &seconds;
+  pc.triangleShootsContainer = triangleBox;
+  pc.squareHitsContainer = squareBox;
+  pc.circleImitationContainer = circleBox;
+  pc.triangleBullet = &bullet;
+
+  parts.playField = &field;
+  parts.player = &piece;
+  if (parts.gameManager) parts.gameManager->player = &piece;
+}
 
 }  // namespace scenes

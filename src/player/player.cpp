@@ -1,0 +1,132 @@
+#include "player/player.h"
+
+#include <algorithm>
+
+#include "level/game_manager.h"
+#include "player/player_controller.h"
+#include "playfield/burst_effect.h"
+#include "playfield/camera_shake.h"
+#include "playfield/falling_shape.h"
+#include "playfield/tags.h"
+
+namespace player {
+
+namespace {
+void SetContacts(platform::GameObject& o, bool enabled) {
+  for (const auto& c : o.Components()) {
+    if (auto* s = dynamic_cast<platform::ContactShape*>(c.get())) s->enabled = enabled;
+  }
+}
+}  // namespace
+
+void Player::OnCreate() {
+  playerController = Object().GetComponent<PlayerController>();
+  sprite_ = Object().GetComponent<platform::SpriteRenderer>();
+}
+
+void Player::SetCurrentShape(PlayerShape newShape) {
+  currentShape = newShape;
+  UpdatePlayerSprite();
+}
+
+void Player::UpdatePlayerSprite() {
+  const std::vector<std::string>& sprites = currentShape == PlayerShape::Circle   ? circleSprites
+                                            : currentShape == PlayerShape::Square ? squareSprites
+                                                                                  : triangleSprites;
+  if (!sprites.empty()) ShowSprite(sprites[0]);
+}
+
+void Player::ShowSprite(const std::string& name) {
+  if (!sprite_) sprite_ = Object().GetComponent<platform::SpriteRenderer>();
+  if (sprite_) sprite_->sprite = name;
+}
+
+void Player::PlaySound(const std::string& clip) {
+  if (audioSource && !clip.empty()) audioSource->PlayOneShot(clip);
+}
+
+void Player::OnContactBegin(platform::GameObject& other) {
+  auto* shape = other.GetComponent<playfield::FallingShape>();
+  if (!shape) return;  // a bullet, the border
+
+  if (PlayerShapeName(currentShape) == other.Tag()) {
+    SetContacts(other, false);
+    PlaySound(coinSound);
+    CollectShape(*shape);
+    return;
+  }
+
+  if (playerController && playerController->isSquarePowerOn) {
+    other.SetActive(false);
+    const std::string& tag = other.Tag();
+    const platform::GameObject* burst = nullptr;
+    if (tag == playfield::kEnemyTag) burst = particleEffectTemplate;
+    if (tag == playfield::kTriangleTag) burst = particleEffectTemplateTriangle;
+    if (tag == playfield::kSquareTag) burst = particleEffectTemplateSquare;
+    if (tag == playfield::kCircleTag) burst = particleEffectTemplateCircle;
+    playfield::BurstEffect::Spawn(burst, other.WorldPosition());
+    CollectShape(*shape);
+    PlaySound(shieldSound);
+    if (cameraShake) cameraShake->Shake(0.2f, 0.1f);
+    playerController->squareShieldHitsRemaining -= 1;
+    if (playerController->squareShieldHits) {
+      playerController->squareShieldHits->text =
+          std::to_string(playerController->squareShieldHitsRemaining);
+    }
+    return;
+  }
+
+  other.SetActive(false);
+  if (cameraShake) cameraShake->Shake(0.5f, 0.3f);
+  const platform::GameObject* own =
+      currentShape == PlayerShape::Triangle ? particleEffectTemplateTriangle
+      : currentShape == PlayerShape::Square ? particleEffectTemplateSquare
+                                            : particleEffectTemplateCircle;
+  playfield::BurstEffect::Spawn(own, other.WorldPosition());
+  GameOver(*shape);
+}
+
+void Player::CollectShape(playfield::FallingShape& shape) {
+  GetScene().StartSequence(TransformShape(platform::Weak<playfield::FallingShape>(&shape)),
+                           Object());
+  if (level::GameManager* gm = level::GameManager::Instance.Get()) {
+    gm->IncrementShapeCount();
+    gm->IncrementCoins(1);
+  }
+}
+
+void Player::GameOver(playfield::FallingShape& shape) {
+  shape.Collect();
+  if (level::GameManager* gm = level::GameManager::Instance.Get()) gm->GameOver();
+}
+
+platform::Sequence Player::TransformShape(platform::Weak<playfield::FallingShape> shape) {
+  playfield::FallingShape* s = shape.Get();
+  if (!s) co_return;
+  // Once the pool hands the shape out again it is no longer ours to move or to put back.
+  const unsigned handOut = s->HandOuts();
+  platform::GameObject* o = &s->Object();
+  const float duration = kPullInSeconds;
+  float elapsed = 0;
+  const platform::Vec3 start = o->WorldPosition();
+  const platform::Vec3 target = Object().WorldPosition();
+  const platform::Vec3 startScale = o->LocalScale();
+  while (elapsed < duration) {
+    elapsed += GetEngine().Time().deltaTime;
+    const float t = std::clamp(elapsed / duration, 0.0f, 1.0f);
+    o->SetWorldPosition(start + (target - start) * t);
+    o->SetLocalScale(startScale + (platform::Vec3{0, 0, 0} - startScale) * t);
+    co_await platform::NextFrame{};
+    s = shape.Get();
+    if (!s || s->HandOuts() != handOut) co_return;
+  }
+  s->Collect();
+  o->SetLocalScale({1, 1, 1});
+  SetContacts(*o, true);
+}
+
+void Player::Describe(platform::FieldWriter& out) const {
+  out.Field("currentShape", PlayerShapeName(currentShape));
+}
+
+}  // namespace player
