@@ -1,7 +1,609 @@
 #include "scenes/menu_scene.h"
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "art/names.h"
+#include "effects/background_animation.h"
+#include "effects/image_blue_fader.h"
+#include "effects/image_green_fader.h"
+#include "effects/image_yellow_fader.h"
+#include "effects/rotate_ui_image.h"
+#include "menus/page_marker.h"
+#include "menus/progress_summary.h"
+#include "menus/ui_manager.h"
+#include "platform/components.h"
+#include "platform/localisation.h"
+#include "progress/keys.h"
+#include "progress/market.h"
+
 namespace scenes {
 
-void BuildMenuScene(platform::Scene& scene) { (void)scene; }
+namespace {
+
+using platform::Color;
+using platform::GameObject;
+using platform::Scene;
+using platform::Vec2;
+
+constexpr const char* kWebsite = "https://example.org/trovique";
+constexpr const char* kVersion = "1.0.0";
+constexpr int kLevelCount = 15;
+constexpr int kLevelsPerPage = 5;
+
+Color Rgb(art::palette::Rgb c, float a = 1) {
+  return Color::FromBytes(c.r, c.g, c.b).WithAlpha(a);
+}
+
+const Color kText = Rgb(art::palette::kText);
+const Color kMuted = Color::FromBytes(160, 172, 205);
+const Color kCard = Color::FromBytes(30, 38, 64, 235);
+const Color kSecondary = Color::FromBytes(56, 70, 116);
+const Color kAccent = Rgb(art::palette::kAccent);
+const Color kDanger = Color::FromBytes(196, 72, 84);
+
+// ---- Small builders ---------------------------------------------------------------------------
+
+GameObject& Node(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size,
+                 Vec2 anchor = {0.5f, 0.5f}) {
+  GameObject& o = s.CreateObject(std::move(name), parent);
+  auto& r = o.AddComponent<platform::UiRect>();
+  r.anchor = anchor;
+  r.position = position;
+  r.size = size;
+  return o;
+}
+
+platform::Image& AddImage(GameObject& o, std::string sprite, Color color, float corner = 0) {
+  auto& img = o.AddComponent<platform::Image>();
+  img.sprite = std::move(sprite);
+  img.color = color;
+  img.cornerRadius = corner;
+  img.preserveAspect = true;
+  return img;
+}
+
+platform::Label& AddLabel(GameObject& o, std::string text, float size, Color color = kText,
+                          platform::TextAlign align = platform::TextAlign::Center,
+                          bool bold = false) {
+  auto& l = o.AddComponent<platform::Label>();
+  l.text = std::move(text);
+  l.size = size;
+  l.color = color;
+  l.align = align;
+  l.bold = bold;
+  return l;
+}
+
+// A label whose text is a phrase of the current language.
+platform::Label& Text(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 box,
+                      const char* phrase, float size, Color color = kText,
+                      platform::TextAlign align = platform::TextAlign::Center, bool bold = false,
+                      std::string suffix = {}) {
+  GameObject& o = Node(s, std::move(name), parent, position, box);
+  auto& l = AddLabel(o, {}, size, color, align, bold);
+  auto& loc = o.AddComponent<platform::LocalizedLabel>();
+  loc.phrase = phrase;
+  loc.suffix = std::move(suffix);
+  return l;
+}
+
+// A label whose text the game writes.
+platform::Label& Value(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 box,
+                       float size, Color color = kText,
+                       platform::TextAlign align = platform::TextAlign::Center, bool bold = true) {
+  GameObject& o = Node(s, std::move(name), parent, position, box);
+  return AddLabel(o, "0", size, color, align, bold);
+}
+
+platform::Image& Picture(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size,
+                         std::string sprite, Color color = {1, 1, 1, 1}) {
+  GameObject& o = Node(s, std::move(name), parent, position, size);
+  return AddImage(o, std::move(sprite), color);
+}
+
+// A big rounded button with a phrase as its caption and an optional icon on its left.
+platform::Button& TextButton(Scene& s, std::string name, GameObject* parent, Vec2 position,
+                             Vec2 size, Color color, const char* phrase, const char* icon,
+                             std::function<void()> handler) {
+  GameObject& o = Node(s, std::move(name), parent, position, size);
+  auto& img = AddImage(o, art::sprite::kButton, color, size.y * 0.3f);
+  img.preserveAspect = false;
+  auto& b = o.AddComponent<platform::Button>();
+  b.BindInScene(std::move(handler));
+  const float iconSize = size.y * 0.5f;
+  if (icon) {
+    Picture(s, "Icon", &o, {-size.x * 0.5f + size.y * 0.55f, 0}, {iconSize, iconSize}, icon);
+  }
+  Text(s, "Caption", &o, {icon ? size.y * 0.25f : 0, 0}, {size.x - size.y, size.y}, phrase,
+       size.y * 0.36f, kText, platform::TextAlign::Center, true);
+  return b;
+}
+
+// A square button showing only an icon.
+platform::Button& IconButton(Scene& s, std::string name, GameObject* parent, Vec2 position,
+                             float side, Color color, const char* icon,
+                             std::function<void()> handler) {
+  GameObject& o = Node(s, std::move(name), parent, position, {side, side});
+  auto& img = AddImage(o, art::sprite::kButtonRound, color, side * 0.5f);
+  img.preserveAspect = false;
+  auto& b = o.AddComponent<platform::Button>();
+  b.BindInScene(std::move(handler));
+  Picture(s, "Icon", &o, {0, 0}, {side * 0.55f, side * 0.55f}, icon);
+  return b;
+}
+
+// A full-size panel: a fade group, shown at opacity 1 or hidden at 0.
+platform::FadeGroup& Panel(Scene& s, std::string name, GameObject* parent, bool shown) {
+  GameObject& o = Node(s, std::move(name), parent, {0, 0},
+                       {platform::kReferenceWidth, platform::kReferenceHeight});
+  auto& f = o.AddComponent<platform::FadeGroup>();
+  f.opacity = shown ? 1 : 0;
+  o.SetActive(shown);
+  return f;
+}
+
+// A rounded card behind a group of widgets.
+GameObject& Card(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size,
+                 Color color = kCard) {
+  GameObject& o = Node(s, std::move(name), parent, position, size);
+  auto& img = AddImage(o, {}, color, 36);
+  img.preserveAspect = false;
+  return o;
+}
+
+// A pill with the coin icon and a balance label, which it returns.
+platform::Label& CoinPill(Scene& s, GameObject* parent, Vec2 position, const std::string& text) {
+  GameObject& pill =
+      Card(s, "CoinPill", parent, position, {300, 110}, Color::FromBytes(0, 0, 0, 90));
+  Picture(s, "CoinIcon", &pill, {-95, 0}, {76, 76}, art::sprite::kIconCoin);
+  auto& l = Value(s, "CoinsText", &pill, {40, 0}, {180, 100}, 56, Rgb(art::palette::kTriangle));
+  l.text = text;
+  return l;
+}
+
+// The row of a panel's title with its back button on the left.
+void Header(Scene& s, GameObject* panel, const char* titlePhrase, std::string backName,
+            std::function<void()> back) {
+  IconButton(s, std::move(backName), panel, {-400, 800}, 160, kSecondary, art::sprite::kIconBack,
+             std::move(back));
+  Text(s, "Title", panel, {0, 800}, {560, 140}, titlePhrase, 78, kText, platform::TextAlign::Center,
+       true);
+}
+
+// ---- The parts of the scene -------------------------------------------------------------------
+
+struct Built {
+  menus::UiManager* ui = nullptr;
+  progress::Market* market = nullptr;
+  GameObject* safe = nullptr;  // the 1080 x 1920 reference area, centred on the screen
+};
+
+void BuildBackground(Scene& s) {
+  GameObject& canvas = s.CreateObject("BackgroundCanvas");
+  canvas.AddComponent<platform::Canvas>().sortingOrder = -10;
+  GameObject& area = Node(s, "BackgroundArea", &canvas, {0, 0},
+                          {platform::kReferenceWidth, platform::kReferenceHeight});
+  // Ten animated shapes drifting behind the UI, two columns of five.
+  for (int i = 0; i < 10; ++i) {
+    const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (300.0f + 90.0f * static_cast<float>(i % 3));
+    const float y = 760.0f - 380.0f * static_cast<float>(i / 2);
+    GameObject& o =
+        Node(s, "BackgroundAnimation" + std::to_string(i + 1), &area, {x, y}, {260, 260});
+    AddImage(o, art::sprite::kBackgroundAnimation, {1, 1, 1, 0.5f});
+    o.AddComponent<platform::Animator>();
+    o.AddComponent<effects::BackgroundAnimation>().position = i;
+  }
+  auto fader = [&](std::string name, const char* sprite, Vec2 pos, float side) -> platform::Image& {
+    auto& img = Picture(s, std::move(name), &area, pos, {side, side}, sprite, {1, 1, 1, 0});
+    return img;
+  };
+  auto& blue = fader("ImageBlueFader", art::sprite::kFaderBlue, {-330, -560}, 380);
+  blue.color.a = 1;  // the blue fader starts by hiding its image
+  blue.Object().AddComponent<effects::ImageBlueFader>().image = &blue;
+  auto& green = fader("ImageGreenFader", art::sprite::kFaderGreen, {340, 420}, 340);
+  green.Object().AddComponent<effects::ImageGreenFader>().image = &green;
+  auto& yellow = fader("ImageYellowFader", art::sprite::kFaderYellow, {-300, 260}, 300);
+  yellow.Object().AddComponent<effects::ImageYellowFader>().image = &yellow;
+  auto& rot = Picture(s, "RotateUiImage", &area, {0, 520}, {900, 900}, art::sprite::kRotator,
+                      {1, 1, 1, 0.35f});
+  rot.Object().AddComponent<effects::RotateUiImage>();
+}
+
+void BuildMainPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
+  GameObject* p = &panel.Object();
+  auto* ui = b.ui;
+  ui->menuPanel = p;
+  ui->menuPanelCanvas = &panel;
+  const int coins = s.GetEngine().Store().GetInt(progress::keys::kCoins, 0);
+  ui->coinsText = &CoinPill(s, p, {-330, 840}, std::to_string(coins));
+
+  Picture(s, "Title", p, {0, 520}, {940, 400}, art::sprite::kTitle);
+
+  // The three powers bought in the market, as the level will use them.
+  GameObject& powers = Card(s, "Powers", p, {0, 170}, {960, 230});
+  Text(s, "PowersTitle", &powers, {0, 78}, {900, 60}, "MenuPowersTitle", 36, kMuted);
+  struct Power {
+    const char* name;
+    const char* icon;
+    art::palette::Rgb color;
+    const char* unit;
+    platform::Label** field;
+  };
+  const std::array<Power, 3> list{{
+      {"TriangleShoots", art::sprite::kFallingTriangle, art::palette::kTriangle, "MenuShots",
+       &ui->triangleShoots},
+      {"SquareShieldHits", art::sprite::kFallingSquare, art::palette::kSquare, "MenuHits",
+       &ui->squareShieldHits},
+      {"CircleImitationTime", art::sprite::kFallingCircle, art::palette::kCircle, "MenuSeconds",
+       &ui->circleImitationTime},
+  }};
+  for (size_t i = 0; i < list.size(); ++i) {
+    const float x = -310.0f + 310.0f * static_cast<float>(i);
+    Picture(s, std::string(list[i].name) + "Icon", &powers, {x - 80, -10}, {90, 90}, list[i].icon,
+            Rgb(list[i].color));
+    *list[i].field =
+        &Value(s, list[i].name, &powers, {x + 40, 0}, {140, 90}, 64, Rgb(list[i].color));
+    Text(s, std::string(list[i].name) + "Unit", &powers, {x + 40, -62}, {200, 40}, list[i].unit, 28,
+         kMuted);
+  }
+
+  TextButton(s, "MenuToLevelsButton", p, {0, -110}, {780, 190}, kAccent, "MenuPlay",
+             art::sprite::kIconPlay, [ui] { ui->MenuToLevels(); });
+  TextButton(s, "MenuToMarketButton", p, {0, -330}, {780, 160}, kSecondary, "MenuMarket",
+             art::sprite::kIconMarket, [ui] { ui->MenuToMarket(); });
+  TextButton(s, "MenuToOptionsButton", p, {0, -520}, {780, 160}, kSecondary, "MenuOptions",
+             art::sprite::kIconOptions, [ui] { ui->MenuToOptions(); });
+  TextButton(s, "QuitGameButton", p, {0, -710}, {780, 160}, kDanger, "MenuQuit",
+             art::sprite::kIconQuit, [ui] { ui->QuitGame(); });
+}
+
+struct PageInfo {
+  const char* canvas;
+  const char* marker;
+  const char* titlePhrase;
+  const char* sprite;
+  art::palette::Rgb color;
+};
+
+constexpr std::array<PageInfo, 4> kPages{{
+    {"TriangleCanvas", "TriangleSelect", "MenuPageTriangles", art::sprite::kFallingTriangle,
+     art::palette::kTriangle},
+    {"SquareCanvas", "SquareSelect", "MenuPageSquares", art::sprite::kFallingSquare,
+     art::palette::kSquare},
+    {"CircleCanvas", "CircleSelect", "MenuPageCircles", art::sprite::kFallingCircle,
+     art::palette::kCircle},
+    {"StarCanvas", "StarSelect", "MenuPageStars", art::sprite::kStar, art::palette::kAccent},
+}};
+
+void BuildStarPage(Scene& s, GameObject* page) {
+  auto& summary = page->AddComponent<menus::ProgressSummary>();
+  // Until level 15 is done: a dim star and the goal. Afterwards: the trophy and the praise.
+  GameObject& goal = Node(s, "TrophyGoal", page, {0, 0}, {1080, 1300});
+  Picture(s, "GoalStar", &goal, {0, 330}, {300, 300}, art::sprite::kStar, {1, 1, 1, 0.35f});
+  Text(s, "TrophyGoalText", &goal, {0, -420}, {980, 90}, "MenuTrophyGoal", 40, kMuted);
+  summary.trophyGoal = &goal;
+  GameObject& won = Node(s, "TrophyWon", page, {0, 0}, {1080, 1300});
+  Picture(s, "Trophy", &won, {0, 330}, {380, 380}, art::sprite::kTrophy);
+  Text(s, "TrophyWonText", &won, {0, -420}, {980, 90}, "MenuTrophyWon", 46, kAccent,
+       platform::TextAlign::Center, true);
+  summary.trophy = &won;
+
+  GameObject& card = Card(s, "ProgressCard", page, {0, -80}, {900, 420});
+  struct Row {
+    const char* phrase;
+    const char* name;
+    platform::Label** field;
+  };
+  const std::array<Row, 3> rows{{{"MenuLevelsDone", "LevelsDoneText", &summary.levelsDoneText},
+                                 {"MenuCoins", "ProgressCoinsText", &summary.coinsText},
+                                 {"MenuUpgrades", "UpgradesText", &summary.upgradesText}}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const float y = 120.0f - 120.0f * static_cast<float>(i);
+    Text(s, std::string(rows[i].name) + "Caption", &card, {0, y}, {780, 100}, rows[i].phrase, 44,
+         kText, platform::TextAlign::Left);
+    *rows[i].field =
+        &Value(s, rows[i].name, &card, {0, y}, {780, 100}, 52, kAccent, platform::TextAlign::Right);
+  }
+}
+
+void BuildLevelsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
+  GameObject* p = &panel.Object();
+  auto* ui = b.ui;
+  ui->levelsPanel = p;
+  ui->levelsPanelCanvas = &panel;
+  Header(s, p, "MenuChooseLevel", "LevelsToMenuButton", [ui] { ui->LevelsToMenu(); });
+  IconButton(s, "LevelsToMarketButton", p, {400, 800}, 160, kSecondary, art::sprite::kIconMarket,
+             [ui] { ui->LevelsToMarket(); });
+
+  // The page markers; the current page's marker is in front.
+  GameObject& markers = Node(s, "PageMarkers", p, {0, 620}, {700, 140});
+  std::array<GameObject*, 4> markerObjects{};
+  for (size_t i = 0; i < kPages.size(); ++i) {
+    const float x = -240.0f + 160.0f * static_cast<float>(i);
+    auto& img = Picture(s, kPages[i].marker, &markers, {x, 0}, {120, 120}, kPages[i].sprite,
+                        Rgb(kPages[i].color));
+    img.Object().AddComponent<menus::PageMarker>().sortingOrder =
+        i == 0 ? menus::UiManager::kFrontSortingOrder : menus::UiManager::kBackSortingOrder;
+    markerObjects[i] = &img.Object();
+  }
+  ui->triangleSelect = markerObjects[0];
+  ui->squareSelect = markerObjects[1];
+  ui->circleSelect = markerObjects[2];
+  ui->starSelect = markerObjects[3];
+
+  std::array<platform::FadeGroup*, 4> pages{};
+  for (size_t i = 0; i < kPages.size(); ++i) {
+    GameObject& page = Node(s, kPages[i].canvas, p, {0, -60}, {1080, 1300});
+    auto& fade = page.AddComponent<platform::FadeGroup>();
+    fade.opacity = i == 0 ? 1 : 0;
+    page.SetActive(i == 0);
+    pages[i] = &fade;
+    Text(s, "PageTitle", &page, {0, 520}, {900, 100}, kPages[i].titlePhrase, 60,
+         Rgb(kPages[i].color), platform::TextAlign::Center, true);
+    if (i == 3) {
+      BuildStarPage(s, &page);
+      continue;
+    }
+    // Five round level buttons along a zigzag path.
+    for (int k = 0; k < kLevelsPerPage; ++k) {
+      const int level = static_cast<int>(i) * kLevelsPerPage + k + 1;
+      const float x = (k % 2 == 0 ? -1.0f : 1.0f) * (k == 2 ? 0.0f : 220.0f);
+      const float y = 330.0f - 200.0f * static_cast<float>(k);
+      if (k > 0) {
+        const float px = ((k - 1) % 2 == 0 ? -1.0f : 1.0f) * (k - 1 == 2 ? 0.0f : 220.0f);
+        const float py = y + 200.0f;
+        for (int d = 1; d <= 2; ++d) {
+          const float t = static_cast<float>(d) / 3.0f;
+          GameObject& dot =
+              Node(s, "PathDot", &page, {px + (x - px) * t, py + (y - py) * t}, {22, 22});
+          AddImage(dot, {}, Rgb(kPages[i].color, 0.5f), 11);
+        }
+      }
+      GameObject& o = Node(s, "LevelButton" + std::to_string(level), &page, {x, y}, {220, 220});
+      auto& img = AddImage(o, art::sprite::kButtonRound, Rgb(kPages[i].color), 110);
+      img.preserveAspect = false;
+      auto& button = o.AddComponent<platform::Button>();
+      button.BindInScene([ui, level] { ui->LoadLevel(level); });
+      AddLabel(Node(s, "Number", &o, {0, 0}, {200, 200}), std::to_string(level), 96,
+               Rgb(art::palette::kBackground), platform::TextAlign::Center, true);
+      ui->levelButtons.push_back(&button);
+    }
+  }
+  ui->triangleCanvas = pages[0];
+  ui->squareCanvas = pages[1];
+  ui->circleCanvas = pages[2];
+  ui->starCanvas = pages[3];
+
+  auto& back = IconButton(s, "ButtonPreviousLevel", p, {-380, -790}, 180, kSecondary,
+                          art::sprite::kArrowLeft, [ui] { ui->changeLevelScreenDown(); });
+  back.Object().SetActive(false);
+  IconButton(s, "ButtonNextLevel", p, {380, -790}, 180, kSecondary, art::sprite::kArrowRight,
+             [ui] { ui->changeLevelScreenUp(); });
+  ui->buttonPreviousLevel = s.Find("LevelsPanelCanvas/ButtonPreviousLevel");
+  ui->buttonNextLevel = s.Find("LevelsPanelCanvas/ButtonNextLevel");
+}
+
+// One market item: a card with icon, name, what it does, progress images and the buy button.
+struct ItemInfo {
+  const char* prefix;  // "PlayerMovementSpeed": names of the fields' objects
+  const char* priceName;
+  const char* namePhrase;
+  const char* infoPhrase;
+  const char* icon;
+  art::palette::Rgb color;
+  int images;
+};
+
+struct ItemWidgets {
+  platform::Label* price = nullptr;
+  std::vector<platform::Image*> images;
+  platform::Button* button = nullptr;
+  GameObject* card = nullptr;
+};
+
+ItemWidgets MarketItem(Scene& s, GameObject* panel, float y, const ItemInfo& info,
+                       std::function<void()> buy) {
+  ItemWidgets w;
+  GameObject& card = Card(s, std::string(info.prefix) + "Item", panel, {0, y}, {1000, 226});
+  w.card = &card;
+  Picture(s, "Icon", &card, {-410, 0}, {130, 130}, info.icon, Rgb(info.color));
+  Text(s, "Name", &card, {-70, 62}, {560, 60}, info.namePhrase, 44, kText,
+       platform::TextAlign::Left, true);
+  Text(s, "Info", &card, {-70, 6}, {560, 50}, info.infoPhrase, 30, kMuted,
+       platform::TextAlign::Left);
+  for (int i = 0; i < info.images; ++i) {
+    const float width = info.images == 1 ? 120.0f : 84.0f;
+    auto& img = Picture(s, std::string(info.prefix) + "ProgressImage" + std::to_string(i + 1),
+                        &card, {-350.0f + width * 0.5f + 100.0f * static_cast<float>(i), -62},
+                        {width, 36}, art::sprite::kProgressEmpty, Rgb(info.color));
+    img.preserveAspect = false;
+    img.cornerRadius = 18;
+    w.images.push_back(&img);
+  }
+  GameObject& btn = Node(s, std::string(info.prefix) + "Btn", &card, {345, 0}, {270, 150});
+  auto& bimg = AddImage(btn, art::sprite::kButton, kAccent, 45);
+  bimg.preserveAspect = false;
+  w.button = &btn.AddComponent<platform::Button>();
+  w.button->BindInScene(std::move(buy));
+  Picture(s, "CoinIcon", &btn, {-80, 0}, {60, 60}, art::sprite::kIconCoin);
+  w.price =
+      &Value(s, info.priceName, &btn, {30, 0}, {170, 120}, 52, Rgb(art::palette::kBackground));
+  return w;
+}
+
+// A lock over a gated item, shown while its gate is closed.
+GameObject& Lock(Scene& s, std::string name, GameObject* card, const char* phrase) {
+  GameObject& lock =
+      Card(s, std::move(name), card, {0, 0}, {1000, 226}, {0.04f, 0.05f, 0.1f, 0.8f});
+  Picture(s, "LockIcon", &lock, {-410, 0}, {110, 110}, art::sprite::kIconLock);
+  Text(s, "LockText", &lock, {60, 0}, {760, 80}, phrase, 44, kText, platform::TextAlign::Left,
+       true);
+  return lock;
+}
+
+void BuildMarketPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
+  GameObject* p = &panel.Object();
+  auto* ui = b.ui;
+  auto* m = b.market;
+  ui->marketPanelCanvas = &panel;
+  Header(s, p, "MenuMarketTitle", "MarketToMenuButton", [ui] { ui->MarketToMenu(); });
+  // The market writes this label only after a purchase, so it starts with the stored balance.
+  const int coins = s.GetEngine().Store().GetInt(progress::keys::kCoins, 0);
+  m->coinsText = &CoinPill(s, p, {360, 800}, std::to_string(coins));
+  m->alreadyUpgraded = art::sprite::kProgressFull;
+
+  const std::array<ItemInfo, 6> items{{
+      {"PlayerMovementSpeed", "PlayerMovementSpeedUpgradePriceText", "MenuItemSpeed",
+       "MenuItemSpeedInfo", art::sprite::kIconPlay, art::palette::kAccent, 5},
+      {"TriangleShootingPower", "TriangleShootingPowerUpgradePriceText", "MenuItemShooting",
+       "MenuItemShootingInfo", art::sprite::kFallingTriangle, art::palette::kTriangle, 5},
+      {"UnlockSquareShape", "UnlockSquareShapeUpgradePriceText", "MenuItemSquare",
+       "MenuItemSquareInfo", art::sprite::kFallingSquare, art::palette::kSquare, 1},
+      {"SquareShieldPower", "SquareShieldPowerUpgradePriceText", "MenuItemShield",
+       "MenuItemShieldInfo", art::sprite::kFallingSquare, art::palette::kSquare, 5},
+      {"UnlockCircleShape", "UnlockCircleShapeUpgradePriceText", "MenuItemCircle",
+       "MenuItemCircleInfo", art::sprite::kFallingCircle, art::palette::kCircle, 1},
+      {"CircleImitationPower", "CircleImitationPowerUpgradePriceText", "MenuItemImitation",
+       "MenuItemImitationInfo", art::sprite::kFallingCircle, art::palette::kCircle, 5},
+  }};
+  const std::array<std::function<void()>, 6> handlers{
+      [m] { m->UpgradePlayerMovementSpeed(); }, [m] { m->UpgradeTriangleShootingPower(); },
+      [m] { m->UnlockSquareShape(); },          [m] { m->UpgradeSquareShieldPower(); },
+      [m] { m->UnlockCircleShape(); },          [m] { m->UpgradeCircleImitationPower(); }};
+  std::array<ItemWidgets, 6> w;
+  for (size_t i = 0; i < items.size(); ++i) {
+    w[i] = MarketItem(s, p, 590.0f - 248.0f * static_cast<float>(i), items[i], handlers[i]);
+  }
+  m->playerMovementSpeedUpgradePriceText = w[0].price;
+  m->playerMovementSpeedProgressImages = w[0].images;
+  m->playerMovementSpeedBtn = w[0].button;
+  m->triangleShootingPowerUpgradePriceText = w[1].price;
+  m->triangleShootingPowerProgressImages = w[1].images;
+  m->triangleShootingPowerBtn = w[1].button;
+  m->unlockSquareShapeUpgradePriceText = w[2].price;
+  m->unlockSquareShapeProgressImages = w[2].images;
+  m->unlockSquareShapeBtn = w[2].button;
+  m->squareShieldPowerUpgradePriceText = w[3].price;
+  m->squareShieldPowerProgressImages = w[3].images;
+  m->squareShieldPowerBtn = w[3].button;
+  m->unlockCircleShapeUpgradePriceText = w[4].price;
+  m->unlockCircleShapeProgressImages = w[4].images;
+  m->unlockCircleShapeBtn = w[4].button;
+  m->circleImitationPowerUpgradePriceText = w[5].price;
+  m->circleImitationPowerProgressImages = w[5].images;
+  m->circleImitationPowerBtn = w[5].button;
+  m->SquareLock1 = &Lock(s, "SquareLock1", w[2].card, "MenuLockLevel6");
+  m->SquareLock2 = &Lock(s, "SquareLock2", w[3].card, "MenuLockSquare");
+  m->CircleLock1 = &Lock(s, "CircleLock1", w[4].card, "MenuLockLevel11");
+  m->CircleLock2 = &Lock(s, "CircleLock2", w[5].card, "MenuLockCircle");
+}
+
+platform::Slider& VolumeRow(Scene& s, GameObject* card, std::string name, float y,
+                            const char* phrase, std::function<void()> changed) {
+  Text(s, name + "Caption", card, {0, y + 70}, {800, 70}, phrase, 46, kText,
+       platform::TextAlign::Left, true);
+  GameObject& o = Node(s, std::move(name), card, {0, y - 20}, {800, 90});
+  auto& slider = o.AddComponent<platform::Slider>();
+  slider.minValue = 0;
+  slider.maxValue = 1;
+  slider.fill = kAccent;
+  slider.OnValueChanged([changed](float) { changed(); });
+  return slider;
+}
+
+void BuildOptionsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
+  GameObject* p = &panel.Object();
+  auto* ui = b.ui;
+  ui->optionsPanelCanvas = &panel;
+  Header(s, p, "MenuOptionsTitle", "OptionsToMenuButton", [ui] { ui->OptionsToMenu(); });
+
+  GameObject& sound = Card(s, "SoundCard", p, {0, 380}, {960, 520});
+  ui->musicSlider =
+      &VolumeRow(s, &sound, "MusicSlider", 110, "MenuMusic", [ui] { ui->OnMusicVolumeChanged(); });
+  ui->effectsSlider = &VolumeRow(s, &sound, "EffectsSlider", -130, "MenuEffects",
+                                 [ui] { ui->OnEffectsVolumeChanged(); });
+
+  GameObject& language = Card(s, "LanguageCard", p, {0, -60}, {960, 260});
+  Text(s, "LanguageCaption", &language, {0, 60}, {800, 70}, "MenuLanguage", 46, kText,
+       platform::TextAlign::Left, true);
+  GameObject& dd = Node(s, "LanguageDropdown", &language, {0, -40}, {800, 120});
+  auto& dropdown = dd.AddComponent<platform::Dropdown>();
+  dropdown.options = {menus::kEnglish, menus::kSpanish};
+  dropdown.OnValueChanged([ui](int) { ui->ChangeLanguage(); });
+  ui->languageDropdown = &dropdown;
+
+  TextButton(s, "OptionsToAboutButton", p, {0, -420}, {780, 160}, kSecondary, "MenuAbout",
+             art::sprite::kIconLevels, [ui] { ui->OptionsToAbout(); });
+}
+
+void BuildAboutPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
+  GameObject* p = &panel.Object();
+  auto* ui = b.ui;
+  ui->aboutPanelCanvas = &panel;
+  Header(s, p, "MenuAboutTitle", "AboutToOptionsButton", [ui] { ui->AboutToOptions(); });
+  Picture(s, "AboutTitle", p, {0, 470}, {760, 320}, art::sprite::kTitle);
+  GameObject& card = Card(s, "CreditsCard", p, {0, -10}, {960, 500});
+  Text(s, "Tagline", &card, {0, 170}, {900, 70}, "MenuTagline", 40, kText,
+       platform::TextAlign::Center, true);
+  Text(s, "Credits1", &card, {0, 60}, {900, 60}, "MenuCredits1", 34, kMuted);
+  Text(s, "Credits2", &card, {0, -10}, {900, 60}, "MenuCredits2", 34, kMuted);
+  Text(s, "Thanks", &card, {0, -100}, {900, 60}, "MenuThanks", 38, kAccent);
+  Text(s, "VersionText", &card, {0, -190}, {900, 50}, "MenuVersion", 30, kMuted,
+       platform::TextAlign::Center, false, std::string(" ") + kVersion);
+  const std::string url = kWebsite;
+  TextButton(s, "OpenUrlButton", p, {0, -440}, {780, 160}, kAccent, "MenuWebsite",
+             art::sprite::kIconHome, [ui, url] { ui->OpenUrl(url); });
+}
+
+// The two developer actions, for drivers only: buttons with no area on screen, so no player can
+// reach them, while the drive protocol can press them by name.
+void BuildDeveloperTools(Scene& s, Built& b) {
+  GameObject& canvas = s.CreateObject("DeveloperTools");
+  canvas.AddComponent<platform::Canvas>().sortingOrder = -100;
+  auto* m = b.market;
+  GameObject& reset = Node(s, "DeleteSavedProgressButton", &canvas, {-100000, -100000}, {0, 0});
+  reset.AddComponent<platform::Button>().BindInScene([m] { m->DeleteSavedProgress(); });
+  GameObject& more = Node(s, "MoreLevelsButton", &canvas, {-100000, -100000}, {0, 0});
+  more.AddComponent<platform::Button>().BindInScene([m] { m->MoreLevels(); });
+}
+
+}  // namespace
+
+void BuildMenuScene(platform::Scene& scene) {
+  Scene& s = scene;
+  Built b;
+
+  GameObject& camera = s.CreateObject("MainCamera");
+  camera.AddComponent<platform::Camera>().background = Rgb(art::palette::kBackground);
+  auto& music = camera.AddComponent<platform::AudioSource>();
+  music.clip = art::clip::kMusic;
+  music.loop = true;
+  music.playOnStart = true;
+
+  GameObject& uiObject = s.CreateObject("UiManager");
+  auto& effects = uiObject.AddComponent<platform::AudioSource>();
+  effects.clip = art::clip::kClick;
+  b.ui = &uiObject.AddComponent<menus::UiManager>();
+  b.ui->audioSource = &effects;
+  b.ui->cameraAudioSource = &music;
+
+  b.market = &s.CreateObject("Market").AddComponent<progress::Market>();
+
+  BuildBackground(s);
+
+  GameObject& canvas = s.CreateObject("MenuCanvas");
+  canvas.AddComponent<platform::Canvas>();
+  GameObject& safe =
+      Node(s, "SafeArea", &canvas, {0, 0}, {platform::kReferenceWidth, platform::kReferenceHeight});
+  b.safe = &safe;
+  BuildMainPanel(s, b, Panel(s, "MenuPanelCanvas", &safe, true));
+  BuildLevelsPanel(s, b, Panel(s, "LevelsPanelCanvas", &safe, false));
+  BuildMarketPanel(s, b, Panel(s, "MarketPanelCanvas", &safe, false));
+  BuildOptionsPanel(s, b, Panel(s, "OptionsPanelCanvas", &safe, false));
+  BuildAboutPanel(s, b, Panel(s, "AboutPanelCanvas", &safe, false));
+  BuildDeveloperTools(s, b);
+}
 
 }  // namespace scenes
