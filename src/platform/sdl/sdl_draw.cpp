@@ -1,0 +1,289 @@
+#include "platform/sdl/sdl_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::sdl {
+
+Viewport FitPortrait(int drawableW, int drawableH) {
+  drawableW = std::max(1, drawableW);
+  drawableH = std::max(1, drawableH);
+  // Wider than 9:16: a centred 9:16 column. Narrower: the whole drawable.
+  if (static_cast<int64_t>(drawableW) * 16 > static_cast<int64_t>(drawableH) * 9) {
+    const int w = std::max(1, static_cast<int>(static_cast<int64_t>(drawableH) * 9 / 16));
+    return {(drawableW - w) / 2, 0, w, drawableH};
+  }
+  return {0, 0, drawableW, drawableH};
+}
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return true;
+  }
+  return false;
+}
+
+SDL_Color ToSdlColor(Color c) {
+  auto ch = [](float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+}  // namespace
+
+std::string FindFont(bool bold) {
+  const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+  std::vector<std::string> dirs;
+  if (const char* env = std::getenv("TROVIQUE_FONT_DIR"); env && *env) dirs.emplace_back(env);
+  for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
+                        "/usr/share/fonts/dejavu", "/usr/share/fonts/truetype",
+                        "/usr/local/share/fonts", "/usr/share/fonts"}) {
+    dirs.emplace_back(d);
+  }
+  for (const std::string& d : dirs) {
+    const std::string path = d + "/" + file;
+    if (FileExists(path)) return path;
+  }
+  return {};
+}
+
+// ---- Text ---------------------------------------------------------------------------------------
+
+TextCache::TextCache(SDL_Renderer* renderer, size_t capacity)
+    : renderer_(renderer), capacity_(std::max<size_t>(1, capacity)) {
+  if (TTF_Init() == 0) {
+    ownsTtf_ = true;
+    // Opened once at a nominal size; each text sets its own size before rendering.
+    const std::string regular = FindFont(false);
+    if (!regular.empty()) regular_ = TTF_OpenFont(regular.c_str(), 32);
+    const std::string bold = FindFont(true);
+    if (!bold.empty()) bold_ = TTF_OpenFont(bold.c_str(), 32);
+    if (!bold_) bold_ = regular_ ? TTF_OpenFont(regular.c_str(), 32) : nullptr;
+    if (bold_ && bold.empty()) TTF_SetFontStyle(bold_, TTF_STYLE_BOLD);
+  }
+  index_.reserve(capacity_ * 2);
+}
+
+TextCache::~TextCache() {
+  for (Node& n : lru_) SDL_DestroyTexture(n.entry.texture);
+  lru_.clear();
+  if (bold_) TTF_CloseFont(bold_);
+  if (regular_) TTF_CloseFont(regular_);
+  if (ownsTtf_) TTF_Quit();
+}
+
+const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, bool bold) {
+  if (text.empty() || !regular_) return nullptr;
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  scratchKey_.assign(text);
+  scratchKey_ += '\x1f';
+  scratchKey_ += std::to_string(pixelSize);
+  scratchKey_ += bold ? 'b' : 'r';
+  if (auto it = index_.find(scratchKey_); it != index_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return &it->second->entry;
+  }
+  TTF_Font* font = bold && bold_ ? bold_ : regular_;
+  TTF_SetFontSize(font, pixelSize);
+  const std::string s(text);
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* surface = nullptr;
+  if (s.find('\n') != std::string::npos) {
+    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white, 0);
+  } else {
+    surface = TTF_RenderUTF8_Blended(font, s.c_str(), white);
+  }
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  Entry entry{texture, surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  while (lru_.size() >= capacity_) {
+    Node& last = lru_.back();
+    SDL_DestroyTexture(last.entry.texture);
+    index_.erase(last.key);
+    lru_.pop_back();
+  }
+  lru_.push_front(Node{scratchKey_, entry});
+  index_[scratchKey_] = lru_.begin();
+  return &lru_.front().entry;
+}
+
+// ---- Shapes -------------------------------------------------------------------------------------
+
+DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, size_t textCapacity)
+    : renderer_(renderer), text_(renderer, textCapacity) {
+  verts_.reserve(16384);
+  indices_.reserve(32768);
+  pts_.reserve(512);
+}
+
+void DrawListRenderer::AddConvex(const SDL_FPoint* p, int n, SDL_Color c) {
+  if (n < 3) return;
+  float area = 0, minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint a = p[i], b = p[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+    minX = std::min(minX, a.x), maxX = std::max(maxX, a.x);
+    minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
+  }
+  const float s = area >= 0 ? 1.0f : -1.0f;
+  // Half the feather goes inside the edge and half outside, so a shape keeps its area; shapes
+  // thinner than the feather are not inset (they would turn inside out).
+  const bool small = std::min(maxX - minX, maxY - minY) < 2 * kFeather;
+  const float in = small ? 0.0f : kFeather * 0.5f;
+  const float out = small ? kFeather : kFeather * 0.5f;
+  const int base = static_cast<int>(verts_.size());
+  SDL_Color edge = c;
+  edge.a = 0;
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
+    auto normal = [s](SDL_FPoint a, SDL_FPoint b) {
+      const float dx = b.x - a.x, dy = b.y - a.y;
+      const float len = std::sqrt(dx * dx + dy * dy);
+      if (len < 1e-6f) return SDL_FPoint{0, 0};
+      return SDL_FPoint{s * dy / len, -s * dx / len};
+    };
+    const SDL_FPoint n1 = normal(prev, cur), n2 = normal(cur, next);
+    SDL_FPoint m{n1.x + n2.x, n1.y + n2.y};
+    const float ml = std::sqrt(m.x * m.x + m.y * m.y);
+    float scale = 1;
+    if (ml > 1e-6f) {
+      m = {m.x / ml, m.y / ml};
+      const float d = m.x * n1.x + m.y * n1.y;
+      scale = d > 0.5f ? 1.0f / d : 2.0f;  // miter, limited at sharp corners
+    }
+    SDL_Vertex vi{{cur.x - m.x * in * scale, cur.y - m.y * in * scale}, c, {0, 0}};
+    SDL_Vertex vo{{cur.x + m.x * out * scale, cur.y + m.y * out * scale}, edge, {0, 0}};
+    verts_.push_back(vi);
+    verts_.push_back(vo);
+  }
+  for (int i = 1; i + 1 < n; ++i) {
+    indices_.push_back(base);
+    indices_.push_back(base + 2 * i);
+    indices_.push_back(base + 2 * (i + 1));
+  }
+  for (int i = 0; i < n; ++i) {
+    const int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
+    indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
+  }
+  triangles_ += static_cast<size_t>(n - 2 + 2 * n);
+}
+
+void DrawListRenderer::AddCircle(SDL_FPoint center, float radius, SDL_Color c) {
+  const int n = std::clamp(static_cast<int>(radius * 0.5f) + 10, 12, 96);
+  pts_.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.28318530718f * static_cast<float>(i) / static_cast<float>(n);
+    pts_[static_cast<size_t>(i)] = {center.x + radius * std::cos(a),
+                                    center.y + radius * std::sin(a)};
+  }
+  AddConvex(pts_.data(), n, c);
+}
+
+void DrawListRenderer::AddRoundedBox(SDL_FPoint c, SDL_FPoint h, float radius, SDL_Color col) {
+  const float r = std::clamp(radius, 0.0f, std::min(h.x, h.y));
+  if (r < 0.5f) {
+    const SDL_FPoint q[4] = {
+        {c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
+    AddConvex(q, 4, col);
+    return;
+  }
+  const int k = std::clamp(static_cast<int>(r * 0.25f) + 2, 2, 16);
+  pts_.clear();
+  const SDL_FPoint corners[4] = {{c.x + h.x - r, c.y + h.y - r},
+                                 {c.x - h.x + r, c.y + h.y - r},
+                                 {c.x - h.x + r, c.y - h.y + r},
+                                 {c.x + h.x - r, c.y - h.y + r}};
+  for (int q = 0; q < 4; ++q) {
+    for (int i = 0; i <= k; ++i) {
+      const float a = 1.57079632679f * (static_cast<float>(q) + static_cast<float>(i) / k);
+      pts_.push_back({corners[q].x + r * std::cos(a), corners[q].y + r * std::sin(a)});
+    }
+  }
+  AddConvex(pts_.data(), static_cast<int>(pts_.size()), col);
+}
+
+void DrawListRenderer::Flush() {
+  if (!indices_.empty()) {
+    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+  }
+  verts_.clear();
+  indices_.clear();
+}
+
+void DrawListRenderer::DrawText(const DrawList& list, const DrawCommand& cmd) {
+  const TextCache::Entry* e =
+      text_.Get(list.TextOf(cmd), static_cast<int>(std::lround(cmd.size)), cmd.bold);
+  if (!e) return;
+  const SDL_Color c = ToSdlColor(cmd.color);
+  SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(e->texture, c.a);
+  const SDL_FPoint a = ToSdl(cmd.center);
+  float x = a.x;
+  if (cmd.align == TextAlign::Center) x -= static_cast<float>(e->w) * 0.5f;
+  if (cmd.align == TextAlign::Right) x -= static_cast<float>(e->w);
+  // Whole pixels keep the glyphs crisp.
+  const SDL_Rect dst{static_cast<int>(std::lround(x)),
+                     static_cast<int>(std::lround(a.y - static_cast<float>(e->h) * 0.5f)), e->w,
+                     e->h};
+  SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+}
+
+void DrawListRenderer::Draw(const DrawList& list, const Viewport& viewport) {
+  vp_ = viewport;
+  triangles_ = 0;
+  const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const std::vector<Vec2>& points = list.Points();
+  for (const DrawCommand& cmd : list.Commands()) {
+    const SDL_Color c = ToSdlColor(cmd.color);
+    if (c.a == 0) continue;
+    switch (cmd.kind) {
+      case DrawKind::Polygon: {
+        if (cmd.first + cmd.count > points.size()) break;
+        pts_.resize(cmd.count);
+        bool ok = true;
+        for (uint32_t i = 0; i < cmd.count; ++i) {
+          ok = ok && Finite(points[cmd.first + i]);
+          pts_[i] = ToSdl(points[cmd.first + i]);
+        }
+        if (ok) AddConvex(pts_.data(), static_cast<int>(cmd.count), c);
+        break;
+      }
+      case DrawKind::Circle:
+        if (Finite(cmd.center) && std::isfinite(cmd.radius)) {
+          AddCircle(ToSdl(cmd.center), cmd.radius, c);
+        }
+        break;
+      case DrawKind::RoundedBox:
+        if (Finite(cmd.center) && Finite(cmd.half)) {
+          AddRoundedBox(ToSdl(cmd.center), {cmd.half.x, cmd.half.y}, cmd.radius, c);
+        }
+        break;
+      case DrawKind::Text:
+        if (Finite(cmd.center) && std::isfinite(cmd.size)) {
+          Flush();
+          DrawText(list, cmd);
+        }
+        break;
+    }
+  }
+  Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  lastTriangles_ = triangles_;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,99 @@
+#pragma once
+// Draws the engine's draw list with an SDL renderer: shapes as feathered triangle geometry, text
+// through SDL2_ttf with a bounded texture cache.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw_list.h"
+
+namespace platform::sdl {
+
+// Where the engine's screen sits inside the drawable area, in drawable pixels (SDL: y down).
+struct Viewport {
+  int x = 0, y = 0, w = 1, h = 1;
+  bool operator==(const Viewport&) const = default;
+};
+
+// A wide drawable gets a centred 9:16 viewport (the sides are letterbox); a narrow or exactly
+// 9:16 one is used whole, as a narrow phone would be.
+Viewport FitPortrait(int drawableW, int drawableH);
+
+// The font files (regular, bold). TROVIQUE_FONT_DIR overrides the usual system folders.
+std::string FindFont(bool bold);
+
+// Text textures by (text, pixel size, weight), drawn white and tinted at draw time so that a
+// fading label does not make a new texture every frame. The least recently used go first.
+class TextCache {
+ public:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  static constexpr size_t kDefaultCapacity = 256;
+
+  explicit TextCache(SDL_Renderer* renderer, size_t capacity = kDefaultCapacity);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // Null when the text cannot be drawn (no font, empty text).
+  const Entry* Get(std::string_view text, int pixelSize, bool bold);
+  size_t Size() const { return lru_.size(); }
+  size_t Capacity() const { return capacity_; }
+  bool HasFont() const { return regular_ != nullptr; }
+
+ private:
+  struct Node {
+    std::string key;
+    Entry entry;
+  };
+  SDL_Renderer* renderer_;
+  size_t capacity_;
+  bool ownsTtf_ = false;
+  TTF_Font* regular_ = nullptr;
+  TTF_Font* bold_ = nullptr;
+  std::list<Node> lru_;  // most recent first
+  std::unordered_map<std::string, std::list<Node>::iterator> index_;
+  std::string scratchKey_;
+};
+
+class DrawListRenderer {
+ public:
+  // Width of the soft outer edge of shapes, in pixels.
+  static constexpr float kFeather = 1.0f;
+
+  explicit DrawListRenderer(SDL_Renderer* renderer, size_t textCapacity = TextCache::kDefaultCapacity);
+
+  // Draws the list into the viewport (the engine's screen is viewport.w x viewport.h, y up).
+  void Draw(const DrawList& list, const Viewport& viewport);
+  TextCache& Text() { return text_; }
+  // Triangles submitted by the last Draw (for benchmarks).
+  size_t LastTriangleCount() const { return lastTriangles_; }
+
+ private:
+  void AddConvex(const SDL_FPoint* pts, int n, SDL_Color c);
+  void AddCircle(SDL_FPoint center, float radius, SDL_Color c);
+  void AddRoundedBox(SDL_FPoint center, SDL_FPoint half, float radius, SDL_Color c);
+  void DrawText(const DrawList& list, const DrawCommand& cmd);
+  void Flush();
+  SDL_FPoint ToSdl(Vec2 p) const {
+    return {static_cast<float>(vp_.x) + p.x, static_cast<float>(vp_.y + vp_.h) - p.y};
+  }
+
+  SDL_Renderer* renderer_;
+  TextCache text_;
+  Viewport vp_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
+  std::vector<SDL_FPoint> pts_;
+  size_t lastTriangles_ = 0;
+  size_t triangles_ = 0;
+};
+
+}  // namespace platform::sdl
