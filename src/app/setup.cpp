@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include "art/art.h"
+#include "platform/analytics.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -27,8 +28,9 @@ std::unique_ptr<platform::Engine> MakeEngine(const SetupOptions& options) {
 
 void InstallServices(platform::Engine& engine, const SetupOptions& options) {
   // Each service layer installs itself here (ads, notifications, permissions, analytics).
-  (void)engine;
   (void)options;
+  // Analytics: JSON lines in the data directory (none without one).
+  engine.SetService<platform::Analytics>(std::make_shared<platform::LocalAnalytics>(engine));
 }
 
 }  // namespace app

@@ -1,0 +1,567 @@
+#include "platform/web/web_frontend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/web/audio_router.h"
+#include "platform/web/keyed_text_medium.h"
+#include "platform/web/touch_tracker.h"
+
+// ---- The page's side ---------------------------------------------------------------------------
+// Everything the browser does is here, as small JavaScript functions over the page's canvas.
+// Module.tq holds the page-side state (context, sizes, audio graph).
+
+// clang-format off
+EM_JS(void, tq_init, (), {
+  var canvas = document.getElementById('canvas');
+  var t = {
+    canvas: canvas, ctx: canvas.getContext('2d', {alpha: false}), cssW: 0, cssH: 0,
+    font: 'system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif',
+    audio: null, unlockedNow: false, clips: {}, sources: {}, firstFrameAt: 0, frames: 0
+  };
+  Module.tq = t;
+  /* Browsers let sound start only from a touch or a key: the first one opens the audio. */
+  var unlock = function() {
+    if (!t.audio) {
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return;
+      try { t.audio = new Ctx(); } catch (e) { return; }
+      t.unlockedNow = true;
+    }
+    if (t.audio.state === 'suspended' && !document.hidden) t.audio.resume();
+  };
+  ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function(type) {
+    window.addEventListener(type, unlock, true);
+  });
+});
+
+EM_JS(void, tq_layout, (int* out), {
+  var t = Module.tq;
+  var vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
+  /* The game is 9:16: wider screens get bars at the sides, narrower ones the whole page. */
+  var w = Math.min(vw, Math.floor(vh * 9 / 16)), h = vh;
+  if (w !== t.cssW || h !== t.cssH) {
+    t.canvas.style.width = w + 'px';
+    t.canvas.style.height = h + 'px';
+    t.cssW = w;
+    t.cssH = h;
+  }
+  var dpr = window.devicePixelRatio || 1;
+  var bw = Math.max(1, Math.round(w * dpr)), bh = Math.max(1, Math.round(h * dpr));
+  if (t.canvas.width !== bw || t.canvas.height !== bh) {
+    t.canvas.width = bw;
+    t.canvas.height = bh;
+  }
+  HEAP32[out >> 2] = bw;
+  HEAP32[(out >> 2) + 1] = bh;
+  HEAP32[(out >> 2) + 2] = w;
+  HEAP32[(out >> 2) + 3] = h;
+});
+
+EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const char* chars), {
+  var t = Module.tq, ctx = t.ctx, F = HEAPF32, H = t.canvas.height;
+  var c = cmds >> 2, p0 = points >> 2;
+  var fill = '', font = '', align = '';
+  var ch = function(v) { return v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255); };
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.textBaseline = 'middle';
+  ctx.globalAlpha = 1;
+  for (var i = 0; i < count; i++, c += 16) {
+    var kind = F[c];
+    var a = F[c + 4];
+    var style = 'rgba(' + ch(F[c + 1]) + ',' + ch(F[c + 2]) + ',' + ch(F[c + 3]) + ',' +
+                (a <= 0 ? 0 : a >= 1 ? 1 : a) + ')';
+    if (style !== fill) { ctx.fillStyle = style; fill = style; }
+    var cx = F[c + 7], cy = H - F[c + 8];
+    if (kind === 0) {
+      var first = F[c + 5], n = F[c + 6], q = p0 + first * 2;
+      ctx.beginPath();
+      ctx.moveTo(F[q], H - F[q + 1]);
+      for (var k = 1; k < n; k++) ctx.lineTo(F[q + 2 * k], H - F[q + 2 * k + 1]);
+      ctx.closePath();
+      ctx.fill();
+    } else if (kind === 1) {
+      ctx.beginPath();
+      ctx.arc(cx, cy, F[c + 11], 0, 2 * Math.PI);
+      ctx.fill();
+    } else if (kind === 2) {
+      var hx = F[c + 9], hy = F[c + 10];
+      var r = Math.max(0, Math.min(F[c + 11], hx, hy));
+      var x0 = cx - hx, x1 = cx + hx, y0 = cy - hy, y1 = cy + hy;
+      if (r <= 0) {
+        ctx.fillRect(x0, y0, 2 * hx, 2 * hy);
+      } else {
+        ctx.beginPath();
+        ctx.moveTo(x0 + r, y0);
+        ctx.lineTo(x1 - r, y0);
+        ctx.arc(x1 - r, y0 + r, r, -Math.PI / 2, 0);
+        ctx.lineTo(x1, y1 - r);
+        ctx.arc(x1 - r, y1 - r, r, 0, Math.PI / 2);
+        ctx.lineTo(x0 + r, y1);
+        ctx.arc(x0 + r, y1 - r, r, Math.PI / 2, Math.PI);
+        ctx.lineTo(x0, y0 + r);
+        ctx.arc(x0 + r, y0 + r, r, Math.PI, 1.5 * Math.PI);
+        ctx.closePath();
+        ctx.fill();
+      }
+    } else if (kind === 3) {
+      var f = (F[c + 14] ? 'bold ' : '') + F[c + 12].toFixed(1) + 'px ' + t.font;
+      if (f !== font) { ctx.font = f; font = f; }
+      var al = F[c + 13] === 0 ? 'left' : F[c + 13] === 2 ? 'right' : 'center';
+      if (al !== align) { ctx.textAlign = al; align = al; }
+      ctx.fillText(UTF8ToString(chars + F[c + 5], F[c + 6]), cx, cy);
+    }
+  }
+  t.frames++;
+  if (!t.firstFrameAt) {
+    t.firstFrameAt = performance.now();
+    var loading = document.getElementById('loading');
+    if (loading) loading.remove();
+  }
+});
+
+EM_JS(int, tq_audio_take_unlocked, (), {
+  var t = Module.tq;
+  if (!t.unlockedNow) return 0;
+  t.unlockedNow = false;
+  return 1;
+});
+
+EM_JS(int, tq_audio_clip, (int id, const int16_t* pcm, int frames, int channels, int rate), {
+  var t = Module.tq;
+  if (!t.audio) return 0;
+  var buffer;
+  try { buffer = t.audio.createBuffer(channels, Math.max(1, frames), rate); } catch (e) { return 0; }
+  var base = pcm >> 1;
+  for (var chn = 0; chn < channels; chn++) {
+    var data = buffer.getChannelData(chn);
+    for (var i = 0; i < frames; i++) data[i] = HEAP16[base + i * channels + chn] / 32768;
+  }
+  t.clips[id] = buffer;
+  return 1;
+});
+
+EM_JS(void, tq_audio_op, (int op, int source, int clip, int loop, float volume, int other), {
+  var t = Module.tq, ctx = t.audio;
+  if (!ctx) return;
+  var get = function(id) {
+    var s = t.sources[id];
+    if (!s) {
+      s = {gain: ctx.createGain(), own: null, shots: []};
+      s.gain.connect(ctx.destination);
+      t.sources[id] = s;
+    }
+    return s;
+  };
+  var halt = function(node) { try { node.stop(); } catch (e) {} node.disconnect(); };
+  var start = function(s, buffer, looping) {
+    var node = ctx.createBufferSource();
+    node.buffer = buffer;
+    node.loop = !!looping;
+    node.connect(s.gain);
+    node.start();
+    return node;
+  };
+  var s;
+  if (op === 0) {
+    /* Play: the source's own clip starts again from the top. */
+    s = get(source);
+    s.gain.gain.value = volume;
+    if (s.own) halt(s.own);
+    s.own = t.clips[clip] ? start(s, t.clips[clip], loop) : null;
+  } else if (op === 1) {
+    s = get(source);
+    s.gain.gain.value = volume;
+    if (!t.clips[clip]) return;
+    var shot = start(s, t.clips[clip], false);
+    s.shots.push(shot);
+    shot.onended = function() {
+      var k = s.shots.indexOf(shot);
+      if (k >= 0) s.shots.splice(k, 1);
+      shot.disconnect();
+    };
+  } else if (op === 2) {
+    s = t.sources[source];
+    if (s && s.own) { halt(s.own); s.own = null; }
+  } else if (op === 3) {
+    get(source).gain.gain.value = volume;
+  } else if (op === 4) {
+    s = t.sources[source];
+    if (!s) return;
+    if (s.own) halt(s.own);
+    s.shots.forEach(halt);
+    s.gain.disconnect();
+    delete t.sources[source];
+  } else if (op === 5) {
+    /* Adopt: the old source's sounds go on under the new id. */
+    s = t.sources[other];
+    if (!s) return;
+    delete t.sources[other];
+    if (t.sources[source]) {
+      var old = t.sources[source];
+      if (old.own) halt(old.own);
+      old.shots.forEach(halt);
+      old.gain.disconnect();
+    }
+    s.gain.gain.value = volume;
+    t.sources[source] = s;
+  }
+});
+
+EM_JS(void, tq_audio_pause, (int paused), {
+  var ctx = Module.tq.audio;
+  if (!ctx) return;
+  if (paused) { ctx.suspend(); } else if (ctx.state === 'suspended') { ctx.resume(); }
+});
+
+EM_JS(char*, tq_storage_get, (const char* key), {
+  var text = null;
+  try { text = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { text = null; }
+  if (text === null) return 0;
+  var n = lengthBytesUTF8(text) + 1;
+  var p = _malloc(n);
+  stringToUTF8(text, p, n);
+  return p;
+});
+
+EM_JS(int, tq_storage_set, (const char* key, const char* text), {
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(void, tq_storage_remove, (const char* key), {
+  try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+});
+
+EM_JS(char*, tq_language, (), {
+  var lang = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
+  var n = lengthBytesUTF8(lang) + 1;
+  var p = _malloc(n);
+  stringToUTF8(lang, p, n);
+  return p;
+});
+
+EM_JS(int, tq_open_url, (const char* url), {
+  var w = window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+  return 1;
+});
+
+// clang-format on
+
+namespace platform::web {
+
+namespace {
+
+class LocalStorage : public TextStorage {
+ public:
+  std::optional<std::string> Get(const std::string& key) override {
+    char* text = tq_storage_get(key.c_str());
+    if (!text) return std::nullopt;
+    std::string out(text);
+    std::free(text);
+    return out;
+  }
+  bool Set(const std::string& key, const std::string& text) override {
+    return tq_storage_set(key.c_str(), text.c_str()) != 0;
+  }
+  void Remove(const std::string& key) override { tq_storage_remove(key.c_str()); }
+};
+
+class LocalStorageMedium : public StoreMedium {
+ public:
+  LocalStorageMedium() : medium_(storage_, kStorageKey) {}
+  bool Load(StoreValues& out, std::string& error) override {
+    if (medium_.Load(out, error)) return true;
+    error = "localStorage \"" + medium_.Key() + "\": " + error;
+    return false;
+  }
+  bool Save(const StoreValues& values, std::string& error) override {
+    return medium_.Save(values, error);
+  }
+
+ private:
+  LocalStorage storage_;
+  KeyedTextMedium medium_;
+};
+
+// The audio device of the page, fed by the router.
+class WebAudioSink : public AudioSink {
+ public:
+  enum Op { kPlay = 0, kOneShot, kStop, kVolume, kRelease, kAdopt };
+
+  void Play(uint32_t source, const AudioClip& clip, bool loop, float volume) override {
+    tq_audio_op(kPlay, static_cast<int>(source), ClipId(clip), loop ? 1 : 0, volume, 0);
+  }
+  void OneShot(uint32_t source, const AudioClip& clip, float volume) override {
+    tq_audio_op(kOneShot, static_cast<int>(source), ClipId(clip), 0, volume, 0);
+  }
+  void Stop(uint32_t source) override { tq_audio_op(kStop, static_cast<int>(source), 0, 0, 0, 0); }
+  void SetVolume(uint32_t source, float volume) override {
+    tq_audio_op(kVolume, static_cast<int>(source), 0, 0, volume, 0);
+  }
+  void Release(uint32_t source) override {
+    tq_audio_op(kRelease, static_cast<int>(source), 0, 0, 0, 0);
+  }
+  void Adopt(uint32_t from, uint32_t to, float volume) override {
+    tq_audio_op(kAdopt, static_cast<int>(to), 0, 0, volume, static_cast<int>(from));
+  }
+
+ private:
+  // Each clip becomes an AudioBuffer once, the first time it sounds.
+  int ClipId(const AudioClip& clip) {
+    auto it = clips_.find(&clip);
+    if (it != clips_.end()) return it->second;
+    const int id = static_cast<int>(clips_.size()) + 1;
+    const int channels = clip.channels > 0 ? clip.channels : 1;
+    const int frames = static_cast<int>(clip.samples.size()) / channels;
+    if (!tq_audio_clip(id, clip.samples.data(), frames, channels, clip.sampleRate)) return 0;
+    clips_[&clip] = id;
+    return id;
+  }
+  std::map<const AudioClip*, int> clips_;
+};
+
+struct Frontend {
+  std::unique_ptr<Engine> engine;
+  TouchTracker touches;
+  AudioRouter router;
+  WebAudioSink sink;
+  bool audioOn = false;
+  FrameInput pending;  // keys and focus gathered between frames
+  DrawList list;
+  std::vector<float> packed;
+  double last = 0;
+  double sinceRun = 0;
+  int backingW = 1, backingH = 1, cssW = 1, cssH = 1;
+  bool mouseDown = false;
+};
+
+Frontend* g = nullptr;
+
+constexpr double kMaxFrameTime = 0.1;  // after a stall (a hidden tab) time does not leap
+constexpr int kMouseTouchId = -1;
+
+Vec2 ToPixels(double cssX, double cssY) {
+  const double sx = static_cast<double>(g->backingW) / g->cssW;
+  const double sy = static_cast<double>(g->backingH) / g->cssH;
+  return {static_cast<float>(cssX * sx), static_cast<float>(g->backingH - cssY * sy)};
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  TouchTracker::Event ev = TouchTracker::Event::Move;
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART) ev = TouchTracker::Event::Start;
+  if (type == EMSCRIPTEN_EVENT_TOUCHEND) ev = TouchTracker::Event::End;
+  if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) ev = TouchTracker::Event::Cancel;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& p = e->touches[i];
+    if (!p.isChanged) continue;
+    g->touches.Add(ev, static_cast<int>(p.identifier), ToPixels(p.targetX, p.targetY));
+  }
+  return EM_TRUE;
+}
+
+// A mouse on a desktop browser acts as one finger.
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  const Vec2 at = ToPixels(e->targetX, e->targetY);
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0 && !g->mouseDown) {
+    g->mouseDown = true;
+    g->touches.Add(TouchTracker::Event::Start, kMouseTouchId, at);
+  } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && g->mouseDown) {
+    g->touches.Add(TouchTracker::Event::Move, kMouseTouchId, at);
+  } else if ((type == EMSCRIPTEN_EVENT_MOUSEUP || type == EMSCRIPTEN_EVENT_MOUSELEAVE) &&
+             g->mouseDown) {
+    g->mouseDown = false;
+    g->touches.Add(TouchTracker::Event::End, kMouseTouchId, at);
+  }
+  return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
+}
+
+std::optional<Key> KeyOf(const char* code) {
+  const std::string_view c(code);
+  if (c == "ArrowLeft") return Key::Left;
+  if (c == "ArrowRight") return Key::Right;
+  if (c == "ArrowUp" || c == "KeyW" || c == "Space") return Key::Up;
+  if (c == "ArrowDown") return Key::Down;
+  if (c == "KeyA") return Key::A;
+  if (c == "KeyD") return Key::D;
+  if (c == "Escape") return Key::Escape;
+  return std::nullopt;
+}
+
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
+  const std::optional<Key> k = KeyOf(e->code);
+  if (!k) return EM_FALSE;  // the browser's own keys keep working
+  if (!e->repeat) g->pending.PressKey(*k);
+  return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden) {
+    g->pending.focusLost = true;
+    g->touches.CancelAll();
+    g->mouseDown = false;
+    // A phone may end a hidden page without warning: hiding is the last sure moment to save.
+    if (g->engine->Store().Dirty()) g->engine->Store().Save();
+    tq_audio_pause(1);
+  } else {
+    g->pending.focusGained = true;
+    tq_audio_pause(0);
+  }
+  return EM_FALSE;
+}
+
+class NullSink : public AudioSink {
+ public:
+  void Play(uint32_t, const AudioClip&, bool, float) override {}
+  void OneShot(uint32_t, const AudioClip&, float) override {}
+  void Stop(uint32_t) override {}
+  void SetVolume(uint32_t, float) override {}
+  void Release(uint32_t) override {}
+  void Adopt(uint32_t, uint32_t, float) override {}
+};
+
+// Where the text of the draw list's text runs starts (their `first` counts from there).
+const char* TextBase(const DrawList& list) {
+  for (const DrawCommand& c : list.Commands()) {
+    if (c.kind == DrawKind::Text) return list.TextOf(c).data() - c.first;
+  }
+  return nullptr;
+}
+
+void Pack(const DrawList& list, std::vector<float>& out) {
+  out.clear();
+  out.reserve(list.Commands().size() * 16);
+  for (const DrawCommand& c : list.Commands()) {
+    const float rec[16] = {static_cast<float>(c.kind),  c.color.r,
+                           c.color.g,                   c.color.b,
+                           c.color.a,                   static_cast<float>(c.first),
+                           static_cast<float>(c.count), c.center.x,
+                           c.center.y,                  c.half.x,
+                           c.half.y,                    c.radius,
+                           c.size,                      static_cast<float>(c.align),
+                           c.bold ? 1.0f : 0.0f,        0};
+    out.insert(out.end(), rec, rec + 16);
+  }
+}
+
+void Frame() {
+  Engine& engine = *g->engine;
+  const double now = emscripten_get_now() / 1000.0;
+  double dt = g->last > 0 ? now - g->last : 1.0 / 60.0;
+  g->last = now;
+  if (dt < 0) dt = 0;
+  if (dt > kMaxFrameTime) dt = kMaxFrameTime;
+
+  // A target frame rate below the display's skips display frames.
+  g->sinceRun += dt;
+  const int target = engine.Time().targetFrameRate;
+  if (target > 0 && g->sinceRun < 1.0 / target - 0.004) return;
+  dt = g->sinceRun > kMaxFrameTime ? kMaxFrameTime : g->sinceRun;
+  g->sinceRun = 0;
+
+  int layout[4];
+  tq_layout(layout);
+  g->backingW = layout[0];
+  g->backingH = layout[1];
+  g->cssW = layout[2] > 0 ? layout[2] : 1;
+  g->cssH = layout[3] > 0 ? layout[3] : 1;
+  engine.SetScreenSize(g->backingW, g->backingH);
+
+  FrameInput input = g->pending;
+  g->pending.Clear();
+  g->touches.Fill(input);
+
+  // No exception may leave the frame: the page would stop for good.
+  try {
+    engine.RunFrame(input, dt);
+  } catch (const std::exception& ex) {
+    engine.GetLog().Error(std::string("Frame failed: ") + ex.what());
+  }
+
+  if (tq_audio_take_unlocked()) {
+    g->audioOn = true;
+    g->router.Replay(g->sink);
+  }
+  // Before the first touch the router only keeps track; the loops start at the unlock.
+  if (g->audioOn) {
+    g->router.Apply(engine.PendingAudio(), g->sink);
+  } else {
+    NullSink none;
+    g->router.Apply(engine.PendingAudio(), none);
+  }
+  engine.ClearAudio();
+
+  engine.Render(g->list);
+  Pack(g->list, g->packed);
+  tq_draw(g->packed.data(), static_cast<int>(g->list.Commands().size()),
+          reinterpret_cast<const float*>(g->list.Points().data()), TextBase(g->list));
+}
+
+}  // namespace
+
+std::unique_ptr<StoreMedium> MakeLocalStorageMedium() {
+  return std::make_unique<LocalStorageMedium>();
+}
+
+std::string BrowserLanguage() {
+  char* lang = tq_language();
+  std::string code;
+  if (lang) {
+    for (const char* p = lang; *p && *p != '-' && *p != '_'; ++p) {
+      code += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+    std::free(lang);
+  }
+  return code.size() >= 2 ? code.substr(0, 2) : "en";
+}
+
+bool OpenInBrowser(const std::string& url) {
+  if (!IsSafeUrl(url)) return false;
+  return tq_open_url(url.c_str()) != 0;
+}
+
+const Engine* CurrentEngine() { return g ? g->engine.get() : nullptr; }
+
+void Run(std::unique_ptr<Engine> engine) {
+  static Frontend frontend;
+  g = &frontend;
+  g->engine = std::move(engine);
+  tq_init();
+  int layout[4];
+  tq_layout(layout);
+  g->backingW = layout[0];
+  g->backingH = layout[1];
+  g->cssW = layout[2] > 0 ? layout[2] : 1;
+  g->cssH = layout[3] > 0 ? layout[3] : 1;
+  g->engine->SetScreenSize(g->backingW, g->backingH);
+
+  const char* canvas = "#canvas";
+  emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseleave_callback(canvas, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+
+  emscripten_set_main_loop(Frame, 0, 1);
+  __builtin_unreachable();
+}
+
+}  // namespace platform::web

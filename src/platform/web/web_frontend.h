@@ -1,0 +1,30 @@
+#pragma once
+// The browser front end (Emscripten): the frame loop on requestAnimationFrame, the draw list on
+// a canvas 2D context, WebAudio, touch and keyboard, localStorage, focus, language and links.
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/settings_store.h"
+
+namespace platform::web {
+
+// The key under which localStorage keeps the saved progress.
+inline constexpr const char* kStorageKey = "trovique.progress";
+
+// The settings store's medium on the page's localStorage.
+std::unique_ptr<StoreMedium> MakeLocalStorageMedium();
+
+// Two-letter code of navigator.language ("es-ES" gives "es"); "en" when unknown.
+std::string BrowserLanguage();
+
+// Opens http and https addresses in a new tab, without giving it a handle on this page.
+bool OpenInBrowser(const std::string& url);
+
+// The engine that Run took over; nothing before.
+const Engine* CurrentEngine();
+
+// Takes over the engine and runs it on the page's canvas "#canvas"; never returns.
+[[noreturn]] void Run(std::unique_ptr<Engine> engine);
+
+}  // namespace platform::web
