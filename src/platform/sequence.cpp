@@ -42,12 +42,21 @@ void FramePool::Free(void* p, size_t size) {
 
 size_t FramePool::BlocksInUse() { return gInUse; }
 
+#ifdef __EMSCRIPTEN__
+void Sequence::promise_type::FinalAwaiter::await_suspend(
+    coro::coroutine_handle<promise_type> h) noexcept {
+  // Nothing of this frame is touched after the parent resumes: it may destroy this sequence.
+  auto c = h.promise().continuation;
+  if (c) c.resume();
+}
+#else
 coro::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
     coro::coroutine_handle<promise_type> h) noexcept {
   auto c = h.promise().continuation;
   if (c) return c;
   return coro::noop_coroutine();
 }
+#endif
 
 void Sequence::promise_type::unhandled_exception() { std::terminate(); }
 

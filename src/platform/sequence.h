@@ -44,7 +44,12 @@ class [[nodiscard]] Sequence {
     coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
+#ifdef __EMSCRIPTEN__
+      // The web toolchain cannot hand over by a tail call: the parent resumes from here.
+      void await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
+#else
       coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept;
+#endif
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }

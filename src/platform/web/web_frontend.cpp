@@ -70,7 +70,7 @@ EM_JS(void, tq_layout, (int* out), {
 EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const char* chars), {
   var t = Module.tq, ctx = t.ctx, F = HEAPF32, H = t.canvas.height;
   var c = cmds >> 2, p0 = points >> 2;
-  var fill = '', font = '', align = '';
+  var fill = "", font = "", align = "";
   var ch = function(v) { return v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255); };
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.textBaseline = 'middle';
@@ -114,7 +114,7 @@ EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const c
         ctx.fill();
       }
     } else if (kind === 3) {
-      var f = (F[c + 14] ? 'bold ' : '') + F[c + 12].toFixed(1) + 'px ' + t.font;
+      var f = (F[c + 14] ? 'bold ' : "") + F[c + 12].toFixed(1) + 'px ' + t.font;
       if (f !== font) { ctx.font = f; font = f; }
       var al = F[c + 13] === 0 ? 'left' : F[c + 13] === 2 ? 'right' : 'center';
       if (al !== align) { ctx.textAlign = al; align = al; }
@@ -445,14 +445,22 @@ void Pack(const DrawList& list, std::vector<float>& out) {
   out.clear();
   out.reserve(list.Commands().size() * 16);
   for (const DrawCommand& c : list.Commands()) {
-    const float rec[16] = {static_cast<float>(c.kind),  c.color.r,
-                           c.color.g,                   c.color.b,
-                           c.color.a,                   static_cast<float>(c.first),
-                           static_cast<float>(c.count), c.center.x,
-                           c.center.y,                  c.half.x,
-                           c.half.y,                    c.radius,
-                           c.size,                      static_cast<float>(c.align),
-                           c.bold ? 1.0f : 0.0f,        0};
+    const float rec[16] = {static_cast<float>(c.kind),
+                           c.color.r,
+                           c.color.g,
+                           c.color.b,
+                           c.color.a,
+                           static_cast<float>(c.first),
+                           static_cast<float>(c.count),
+                           c.center.x,
+                           c.center.y,
+                           c.half.x,
+                           c.half.y,
+                           c.radius,
+                           c.size,
+                           static_cast<float>(c.align),
+                           c.bold ? 1.0f : 0.0f,
+                           0};
     out.insert(out.end(), rec, rec + 16);
   }
 }
@@ -533,7 +541,9 @@ bool OpenInBrowser(const std::string& url) {
   return tq_open_url(url.c_str()) != 0;
 }
 
-const Engine* CurrentEngine() { return g ? g->engine.get() : nullptr; }
+const Engine* CurrentEngine() {
+  return g ? g->engine.get() : nullptr;
+}
 
 void Run(std::unique_ptr<Engine> engine) {
   static Frontend frontend;
