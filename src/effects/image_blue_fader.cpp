@@ -10,6 +10,7 @@ void ImageBlueFader::OnSceneStart() {
 
 // Hidden most of the cycle: out, 6 s away, back in for an instant. 10 s per cycle.
 platform::Sequence ImageBlueFader::FadeImage() {
+  if (!CheckFaderImage(GetEngine(), Object(), image)) co_return;
   for (;;) {
     co_await FadeAlpha(0, kFadeSeconds);
     co_await platform::WaitSeconds(6);

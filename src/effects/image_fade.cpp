@@ -2,12 +2,16 @@
 
 namespace effects {
 
+bool CheckFaderImage(platform::Engine& engine, const platform::GameObject& owner,
+                     const platform::Image* image) {
+  if (image) return true;
+  engine.GetLog().Error("Image fader on \"" + owner.Name() + "\": no image set");
+  return false;
+}
+
 platform::Sequence FadeImageAlpha(platform::Engine& engine, const platform::GameObject& owner,
                                   platform::Image* image, float targetAlpha, float duration) {
-  if (!image) {
-    engine.GetLog().Error("Image fader on \"" + owner.Name() + "\": no image set");
-    co_return;
-  }
+  if (!CheckFaderImage(engine, owner, image)) co_return;
   const platform::Color start = image->color;
   const platform::Color target = start.WithAlpha(targetAlpha);
   float elapsed = 0;

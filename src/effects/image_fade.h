@@ -12,4 +12,8 @@ namespace effects {
 platform::Sequence FadeImageAlpha(platform::Engine& engine, const platform::GameObject& owner,
                                   platform::Image* image, float targetAlpha, float duration);
 
+// A fader without an image cannot run: logs the error and says so, so that its loop ends.
+bool CheckFaderImage(platform::Engine& engine, const platform::GameObject& owner,
+                     const platform::Image* image);
+
 }  // namespace effects

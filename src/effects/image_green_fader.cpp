@@ -10,6 +10,7 @@ void ImageGreenFader::OnSceneStart() {
 
 // Holds the scene's alpha for 1 s, then shows the image for 2 s between two fades. 7 s per cycle.
 platform::Sequence ImageGreenFader::FadeImage() {
+  if (!CheckFaderImage(GetEngine(), Object(), image)) co_return;
   for (;;) {
     co_await platform::WaitSeconds(1);
     co_await FadeAlpha(1, kFadeSeconds);

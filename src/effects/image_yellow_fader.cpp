@@ -10,6 +10,7 @@ void ImageYellowFader::OnSceneStart() {
 
 // Holds the scene's alpha for 3 s, then shows the image for 2 s between two fades. 9 s per cycle.
 platform::Sequence ImageYellowFader::FadeImage() {
+  if (!CheckFaderImage(GetEngine(), Object(), image)) co_return;
   for (;;) {
     co_await platform::WaitSeconds(3);
     co_await FadeAlpha(1, kFadeSeconds);

@@ -211,7 +211,8 @@ void Market::UpgradeTriangleShootingPower() {
 
 void Market::UnlockSquareShape() {
   const int price = GetUnlockSquareShapeUpgradePrice();
-  if (maxLevelReached < kSquareGateLevel || !CanAffordUpgrade(price)) {
+  // A bought shape is never sold twice: its coins would buy nothing.
+  if (unlockSquareShapeUnlocked || maxLevelReached < kSquareGateLevel || !CanAffordUpgrade(price)) {
     Refuse(unlockSquareShapeBtn);
     return;
   }
@@ -235,7 +236,8 @@ void Market::UpgradeSquareShieldPower() {
 
 void Market::UnlockCircleShape() {
   const int price = GetUnlockCircleShapeUpgradePrice();
-  if (maxLevelReached < kCircleGateLevel || !CanAffordUpgrade(price)) {
+  // A bought shape is never sold twice: its coins would buy nothing.
+  if (unlockCircleShapeUnlocked || maxLevelReached < kCircleGateLevel || !CanAffordUpgrade(price)) {
     Refuse(unlockCircleShapeBtn);
     return;
   }

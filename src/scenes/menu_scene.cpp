@@ -17,6 +17,7 @@
 #include "platform/localisation.h"
 #include "progress/keys.h"
 #include "progress/market.h"
+#include "scenes/levels_scene.h"
 
 namespace scenes {
 
@@ -513,6 +514,53 @@ platform::Slider& VolumeRow(Scene& s, GameObject* card, std::string name, float 
   return slider;
 }
 
+// A player's reset: a button, then a question over the whole panel. Only "Delete" wipes the
+// progress; the menu then loads again and starts as on a first run.
+void BuildResetConfirm(Scene& s, Built& b, GameObject* panel) {
+  auto* ui = b.ui;
+  auto* m = b.market;
+  platform::Engine* engine = &s.GetEngine();
+  // The button comes first so that the question, once shown, is drawn over it.
+  Scene* scene = &s;
+  TextButton(s, "ResetProgressButton", panel, {0, -600}, {780, 140}, kDanger, "MenuResetProgress",
+             art::sprite::kIconRetry, [scene, ui] {
+               if (ui->audioSource) ui->audioSource->Play();
+               if (GameObject* c = scene->Find("ResetConfirmPanel")) c->SetActive(true);
+             });
+  GameObject& confirm = Node(s, "ResetConfirmPanel", panel, {0, 0},
+                             {platform::kReferenceWidth, platform::kReferenceHeight});
+  auto& shade = AddImage(confirm, {}, {0.02f, 0.03f, 0.07f, 0.82f});
+  shade.preserveAspect = false;
+  // The shade takes every press around the dialog, and a press there means "no".
+  GameObject* confirmObject = &confirm;
+  auto click = [ui] {
+    if (ui->audioSource) ui->audioSource->Play();
+  };
+  confirm.AddComponent<platform::Button>().BindInScene([confirmObject, click] {
+    click();
+    confirmObject->SetActive(false);
+  });
+  GameObject& dialog = Card(s, "ResetDialog", &confirm, {0, 0}, {920, 620});
+  Picture(s, "ResetIcon", &dialog, {0, 200}, {140, 140}, art::sprite::kIconQuit,
+          Rgb(art::palette::kEnemy));
+  Text(s, "ResetQuestion", &dialog, {0, 70}, {860, 90}, "MenuResetQuestion", 54, kText,
+       platform::TextAlign::Center, true);
+  Text(s, "ResetWarning", &dialog, {0, -20}, {860, 60}, "MenuResetWarning", 34, kMuted);
+  TextButton(s, "CancelResetButton", &dialog, {-210, -190}, {380, 140}, kSecondary, "MenuResetNo",
+             nullptr, [confirmObject, click] {
+               click();
+               confirmObject->SetActive(false);
+             });
+  TextButton(s, "ConfirmResetButton", &dialog, {210, -190}, {380, 140}, kDanger, "MenuResetYes",
+             nullptr, [m, engine] {
+               m->DeleteSavedProgress();
+               // Unlike the developer action, a player's reset is meant to last.
+               engine->Store().Save();
+               engine->LoadScene(kMenuScene);
+             });
+  confirm.SetActive(false);
+}
+
 void BuildOptionsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   GameObject* p = &panel.Object();
   auto* ui = b.ui;
@@ -534,8 +582,9 @@ void BuildOptionsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   dropdown.OnValueChanged([ui](int) { ui->ChangeLanguage(); });
   ui->languageDropdown = &dropdown;
 
-  TextButton(s, "OptionsToAboutButton", p, {0, -420}, {780, 160}, kSecondary, "MenuAbout",
+  TextButton(s, "OptionsToAboutButton", p, {0, -400}, {780, 160}, kSecondary, "MenuAbout",
              art::sprite::kIconLevels, [ui] { ui->OptionsToAbout(); });
+  BuildResetConfirm(s, b, p);
 }
 
 void BuildAboutPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
