@@ -11,7 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/application.h"
+#include "platform/components.h"
+#include "platform/ui.h"
 #include "platform/web/audio_router.h"
 #include "platform/web/keyed_text_medium.h"
 #include "platform/web/touch_tracker.h"
@@ -41,6 +45,35 @@ EM_JS(void, tq_init, (), {
   };
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function(type) {
     window.addEventListener(type, unlock, true);
+  });
+  /* A small read-only view for browser tests: where things are on the page, what they say. */
+  var ask = function(fn, arg) {
+    var n = lengthBytesUTF8(arg) + 1, p = _malloc(n);
+    stringToUTF8(arg, p, n);
+    var out = JSON.parse(UTF8ToString(fn(p)));
+    _free(p);
+    return out;
+  };
+  var toPage = function(o) {
+    var box = t.canvas.getBoundingClientRect(), k = t.cssW / t.canvas.width;
+    o.x = box.left + o.px * k;
+    o.y = box.top + (t.canvas.height - o.py) * k;
+    o.width = 2 * (o.hx || 0) * k;
+    o.height = 2 * (o.hy || 0) * k;
+    delete o.px; delete o.py; delete o.hx; delete o.hy;
+    return o;
+  };
+  window.trovique = Object.freeze({
+    inspect: function(name) {
+      var o = ask(_tq_hook_inspect, String(name));
+      return o.found ? toPage(o) : o;
+    },
+    find: function(tag) { return ask(_tq_hook_find, String(tag)).map(toPage); },
+    state: function() {
+      var o = JSON.parse(UTF8ToString(_tq_hook_state()));
+      o.firstFrameMs = t.firstFrameAt;
+      return o;
+    }
   });
 });
 
@@ -347,6 +380,9 @@ struct Frontend {
   double sinceRun = 0;
   int backingW = 1, backingH = 1, cssW = 1, cssH = 1;
   bool mouseDown = false;
+  // What the frames cost, for the test hook.
+  double workMs = 0, workMsMax = 0;
+  int workFrames = 0;
 };
 
 Frontend* g = nullptr;
@@ -488,6 +524,7 @@ void Frame() {
   g->cssH = layout[3] > 0 ? layout[3] : 1;
   engine.SetScreenSize(g->backingW, g->backingH);
 
+  const double workStart = emscripten_get_now();
   FrameInput input = g->pending;
   g->pending.Clear();
   g->touches.Fill(input);
@@ -516,9 +553,95 @@ void Frame() {
   Pack(g->list, g->packed);
   tq_draw(g->packed.data(), static_cast<int>(g->list.Commands().size()),
           reinterpret_cast<const float*>(g->list.Points().data()), TextBase(g->list));
+  const double work = emscripten_get_now() - workStart;
+  g->workMs += work;
+  g->workMsMax = work > g->workMsMax ? work : g->workMsMax;
+  ++g->workFrames;
+}
+
+// ---- The test hook's answers (JSON texts, valid until the next call) ----------------------------
+
+float Opacity(const GameObject& o) {
+  float opacity = 1;
+  for (const GameObject* p = &o; p; p = p->Parent()) {
+    if (const auto* fade = p->GetComponent<FadeGroup>()) opacity *= fade->opacity;
+  }
+  return opacity;
+}
+
+// Where an object shows: its UI rectangle, or its world position through the camera.
+nlohmann::json Place(const GameObject& o) {
+  nlohmann::json j;
+  const Engine& engine = *g->engine;
+  if (o.GetComponent<UiRect>()) {
+    const Rect r = UiRect::ScreenRect(o, engine.ScreenWidth(), engine.ScreenHeight());
+    j["px"] = r.center.x;
+    j["py"] = r.center.y;
+    j["hx"] = r.half.x;
+    j["hy"] = r.half.y;
+  } else if (const Camera* cam = o.GetScene().FindComponent<Camera>()) {
+    const Vec2 at =
+        cam->WorldToScreen(o.WorldPosition(), engine.ScreenWidth(), engine.ScreenHeight());
+    j["px"] = at.x;
+    j["py"] = at.y;
+  }
+  return j;
 }
 
 }  // namespace
+
+std::string& HookText() {
+  static std::string text;
+  return text;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tq_hook_inspect(const char* name) {
+  nlohmann::json j;
+  const Scene* scene = g->engine->ActiveScene();
+  const GameObject* o = scene ? scene->Find(name) : nullptr;
+  j["found"] = o != nullptr;
+  if (o) {
+    j.update(Place(*o));
+    j["name"] = o->Name();
+    j["tag"] = o->Tag();
+    j["active"] = o->ActiveInHierarchy();
+    j["opacity"] = Opacity(*o);
+    if (const auto* label = o->GetComponent<Label>()) {
+      j["text"] = label->text;
+      j["enabled"] = label->enabled;
+    }
+    if (const auto* button = o->GetComponent<Button>()) j["interactable"] = button->interactable;
+  }
+  HookText() = j.dump();
+  return HookText().c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tq_hook_find(const char* tag) {
+  nlohmann::json list = nlohmann::json::array();
+  if (const Scene* scene = g->engine->ActiveScene()) {
+    for (const GameObject* o : scene->FindWithTag(tag)) {
+      nlohmann::json j = Place(*o);
+      j["name"] = o->Name();
+      list.push_back(std::move(j));
+    }
+  }
+  HookText() = list.dump();
+  return HookText().c_str();
+}
+
+// The scene, the frame count and the time the frames took, since the last call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tq_hook_state() {
+  nlohmann::json j;
+  j["scene"] = g->engine->ActiveSceneName();
+  j["frames"] = g->engine->Time().frameCount;
+  j["timeScale"] = g->engine->Time().timeScale;
+  j["frameWorkMsAvg"] = g->workFrames ? g->workMs / g->workFrames : 0.0;
+  j["frameWorkMsMax"] = g->workMsMax;
+  g->workMs = g->workMsMax = 0;
+  g->workFrames = 0;
+  HookText() = j.dump();
+  return HookText().c_str();
+}
 
 std::unique_ptr<StoreMedium> MakeLocalStorageMedium() {
   return std::make_unique<LocalStorageMedium>();
