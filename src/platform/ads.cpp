@@ -250,9 +250,9 @@ void TestAdvertOverlay::Draw(DrawList& out, int screenW, int screenH) {
   out.RoundedBox(mid, {440 * s, 720 * s}, 48 * s, Color::FromBytes(30, 36, 60));
   out.RoundedBox({mid.x, mid.y + 560 * s}, {360 * s, 70 * s}, 24 * s,
                  Color::FromBytes(255, 170, 60));
-  out.Text("TEST ADVERT", {mid.x, mid.y + 560 * s}, 64 * s, Color::FromBytes(20, 16, 8),
+  out.Text(TestAdvertOverlay::kMark, {mid.x, mid.y + 560 * s}, 64 * s, Color::FromBytes(20, 16, 8),
            TextAlign::Center, true);
-  out.Text("This is a test advert.", {mid.x, mid.y + 380 * s}, 48 * s, white);
+  out.Text("No real advert is shown here", {mid.x, mid.y + 380 * s}, 44 * s, white);
   out.Text("Ad unit: " + adUnitId_, {mid.x, mid.y + 300 * s}, 40 * s, white.WithAlpha(0.7f));
   const float ring = 150 * s;
   out.Circle({mid.x, mid.y}, ring, Color::FromBytes(72, 160, 255));
@@ -352,9 +352,8 @@ ListenerRef<L> ScriptedAdvertising::Latest(const std::vector<Request<L>>& list,
 }
 
 void ScriptedAdvertising::ReportInitializationComplete() {
-  engine_.Post([l = initListener_] {
-    if (auto* p = l.Get()) p->OnInitializationComplete();
-  });
+  // The service counts as initialised from then on, as it would after a real report.
+  engine_.Post([this] { CompleteInitialization(); });
 }
 
 void ScriptedAdvertising::ReportInitializationFailed(AdsInitializationError error,

@@ -141,6 +141,8 @@ class AdvertisingModel : public Advertising {
   void FinishShowing(AdsShowCompletionState state);
   // Runs `task` at the frame boundary `frames` frames from now (at least the next one).
   void PostAfter(int frames, std::function<void()> task);
+  // Initialisation is over: waiting loads start, the listener hears of it.
+  void CompleteInitialization();
   Engine& engine_;
 
  private:
@@ -149,7 +151,6 @@ class AdvertisingModel : public Advertising {
     std::string adUnitId;
     ListenerRef<AdsLoadListener> listener;
   };
-  void CompleteInitialization();
   void StartLoad(const LoadRequest& request);
   static bool Contains(const std::vector<LoadRequest>& list, const LoadRequest& r);
 
@@ -165,11 +166,12 @@ class AdvertisingModel : public Advertising {
   ListenerRef<AdsShowListener> showListener_;
 };
 
-// The full-screen test advert: a dark card marked "TEST ADVERT", a countdown, then a close button.
+// The full-screen test advert: a dark card marked "Test advert", a countdown, then a close button.
 // Skip (button or Escape) during the countdown, close (button or Escape) after it.
 class TestAdvertOverlay : public Overlay {
  public:
   static constexpr float kCountdownSeconds = 5;
+  static constexpr const char* kMark = "Test advert";
   using Finished = std::function<void(AdsShowCompletionState)>;
 
   // Touches are laid out on the engine's screen size.

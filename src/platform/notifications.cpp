@@ -160,9 +160,10 @@ std::string SerializeNotifications(const std::vector<NotificationChannel>& chann
   return doc.dump(2) + "\n";
 }
 
-bool ParseNotifications(const std::string& text, std::vector<NotificationChannel>& channels,
-                        std::vector<ScheduledNotification>& scheduled, int& nextId,
-                        std::string& error) {
+namespace {
+
+bool ParseDocument(const std::string& text, std::vector<NotificationChannel>& channels,
+                   std::vector<ScheduledNotification>& scheduled, int& nextId, std::string& error) {
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "not a JSON object";
@@ -174,6 +175,16 @@ bool ParseNotifications(const std::string& text, std::vector<NotificationChannel
   if (chans == doc.end() || !chans->is_array() || list == doc.end() || !list->is_array() ||
       next == doc.end() || !next->is_number_integer()) {
     error = "missing \"channels\", \"notifications\" or \"nextId\"";
+    return false;
+  }
+  // Identifiers stay far from the int limits, so counting on from them cannot overflow.
+  constexpr int64_t kMaxId = 1'000'000'000;
+  auto validId = [&](const nlohmann::json& v) {
+    const int64_t id = v.get<int64_t>();
+    return id >= 1 && id <= kMaxId;
+  };
+  if (!validId(*next)) {
+    error = "\"nextId\" out of range";
     return false;
   }
   std::vector<NotificationChannel> cs;
@@ -205,6 +216,10 @@ bool ParseNotifications(const std::string& text, std::vector<NotificationChannel
       error = "a notification without an identifier or a fire time";
       return false;
     }
+    if (!validId(e["id"])) {
+      error = "a notification identifier out of range";
+      return false;
+    }
     s.id = e["id"].get<int>();
     s.fireEpoch = e["fireEpoch"].get<int64_t>();
     s.channel = e.value("channel", "");
@@ -221,6 +236,24 @@ bool ParseNotifications(const std::string& text, std::vector<NotificationChannel
   // Identifiers are never handed out twice, even from a hand-edited file.
   nextId = std::max(next->get<int>(), maxId + 1);
   return true;
+}
+
+}  // namespace
+
+bool ParseNotifications(const std::string& text, std::vector<NotificationChannel>& channels,
+                        std::vector<ScheduledNotification>& scheduled, int& nextId,
+                        std::string& error) {
+#ifdef __cpp_exceptions
+  // A field of the wrong type ("name": 5) makes the JSON library throw; that is a bad file too.
+  try {
+    return ParseDocument(text, channels, scheduled, nextId, error);
+  } catch (const nlohmann::json::exception& e) {
+    error = std::string("a field of the wrong type (") + e.what() + ")";
+    return false;
+  }
+#else
+  return ParseDocument(text, channels, scheduled, nextId, error);
+#endif
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& error) {
@@ -272,8 +305,14 @@ void LocalNotifications::Read() {
   ss << in.rdbuf();
   std::string error;
   if (!ParseNotifications(ss.str(), channels_, scheduled_, nextId_, error)) {
-    // Only reminders are lost; the next write replaces the file.
-    if (log_) log_->Warning(path_ + ": " + error + "; starting with no reminders");
+    // Only reminders are lost. The bad file is kept aside for a look, not overwritten.
+    in.close();
+    const std::string aside = path_ + ".corrupt";
+    const bool kept = std::rename(path_.c_str(), aside.c_str()) == 0;
+    if (log_) {
+      log_->Error("Notifications file " + path_ + " is unreadable (" + error +
+                  "); starting with no reminders" + (kept ? "; kept as " + aside : ""));
+    }
   }
 }
 

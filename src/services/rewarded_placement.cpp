@@ -12,7 +12,7 @@ PlacementBase::PlacementBase(const PlacementBase& o)
       platform::AdsShowListener(o),
       _showAdButton(o._showAdButton),
       _androidAdUnitId(o._androidAdUnitId),
-      _adUnitId(o._adUnitId) {}  // a copy owns no handlers
+      _adUnitId(o._adUnitId) {}  // a copy owns no handlers and no showing
 
 bool PlacementBase::HasButton(const char* step) {
   if (_showAdButton) return true;
@@ -43,6 +43,7 @@ void PlacementBase::LoadAd() {
 void PlacementBase::ShowAd() {
   if (!HasButton("show")) return;
   _showAdButton->interactable = false;
+  _showing = true;
   auto* ads = GetEngine().Service<platform::Advertising>();
   if (!ads) {
     GetEngine().GetLog().Error(kShowErrorPrefix + _adUnitId + ": no advertising service");
@@ -79,7 +80,11 @@ void PlacementBase::OnShowClick(const std::string&) {}
 void PlacementBase::OnShowComplete(const std::string& adUnitId,
                                    platform::AdsShowCompletionState state) {
   if (LoadsAgainAfterShowing()) LoadAd();
-  if (adUnitId != _adUnitId || state != platform::AdsShowCompletionState::Completed) return;
+  if (adUnitId != _adUnitId) return;
+  // One showing pays once: a repeated report, or one for no showing of ours, grants nothing.
+  if (!_showing) return;
+  _showing = false;
+  if (state != platform::AdsShowCompletionState::Completed) return;
   if (!HasButton("reward")) return;
   _showAdButton->Object().SetActive(false);
   GrantReward();
@@ -89,6 +94,7 @@ void PlacementBase::Describe(platform::FieldWriter& out) const {
   out.Field("_androidAdUnitId", _androidAdUnitId);
   out.Field("_adUnitId", _adUnitId);
   out.Field("handlersAdded", static_cast<int>(_handlerIds.size()));
+  out.Field("showing", _showing);
 }
 
 void GrantCoins(platform::Component& from, int amount) {

@@ -34,6 +34,8 @@ class PlacementBase : public platform::Component,
   void ShowAd();
   // The identifier in use for showings and completion reports, copied at scene start.
   const std::string& AdUnitId() const { return _adUnitId; }
+  // The click handlers this placement added to its button and still owns.
+  int HandlersAdded() const { return static_cast<int>(_handlerIds.size()); }
 
   void OnAdLoaded(const std::string& adUnitId) override;
   void OnAdFailedToLoad(const std::string& adUnitId, platform::AdsLoadError error,
@@ -56,6 +58,7 @@ class PlacementBase : public platform::Component,
  private:
   std::string _adUnitId;
   std::vector<int> _handlerIds;  // the click handlers this placement added
+  bool _showing = false;         // a showing was asked for and has not reported its end
 };
 
 // Gives a placement class its copy and its type name.
