@@ -1,9 +1,282 @@
+// trovique: the command line. Picks a front end (a window, or headless) and runs the game.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/autoplay.h"
+#include "app/notifications_cli.h"
+#include "app/setup.h"
 #include "platform/engine.h"
+#include "platform/headless/headless.h"
+#include "platform/settings_store.h"
+#include "scenes/levels_scene.h"
 
-int main() {
-  platform::Engine engine;
-  std::printf("Trovique\n");
+// The window and the screenshots come with the desktop front end when SDL is built in.
+#if defined(TROVIQUE_HAS_SDL) && __has_include("platform/sdl/sdl_frontend.cpp")
+#define TROVIQUE_WINDOW 1
+#include "platform/sdl/sdl_frontend.h"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: trovique [options]\n"
+    "\n"
+    "Trovique: shapes fall down four lanes; collect your own kind, dodge the rest.\n"
+    "Without options the game opens in a window.\n"
+    "\n"
+    "Modes:\n"
+    "  --headless              run without a window at fixed 1/60 s frames\n"
+    "  --script FILE|-         (headless) drive the game with JSON lines from FILE or stdin;\n"
+    "                          one JSON reply line per command on stdout\n"
+    "  --autoplay              (headless) a bot plays and prints one line per level\n"
+    "    --level N             start at level N (1-15) instead of the menu\n"
+    "    --levels N            play N levels (default 1)\n"
+    "  --notifications         list the pending reminders and exit\n"
+    "  --screenshot PATH       render frame N to a PNG and exit (with --frames N, default 1)\n"
+    "  --frames N              frames to run before the screenshot, or headless without a\n"
+    "                          script (default 60)\n"
+    "\n"
+    "Common options:\n"
+    "  --seed S                seed the random generator (a seeded headless run repeats)\n"
+    "  --data-dir DIR          where saved progress and service files live\n"
+    "                          (default $XDG_DATA_HOME/trovique, else ~/.local/share/trovique)\n"
+    "  --system-language en|es the device language the game sees\n"
+    "  --screen WxH            screen size in pixels (headless default 1080x1920; window 540x960)\n"
+    "  --ads complete|skip|fail|none\n"
+    "                          what the scripted advert service reports (default: a test\n"
+    "                          advert on screen)\n"
+    "  --fullscreen            open the window full screen\n"
+    "  --help                  show this text\n";
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::string script;
+  bool autoplay = false;
+  int level = 0;
+  int levels = 1;
+  bool notifications = false;
+  std::string screenshot;
+  long long frames = -1;
+  bool seeded = false;
+  uint64_t seed = 0;
+  std::string dataDir;
+  std::string systemLanguage;
+  int screenW = 0, screenH = 0;
+  std::string ads;
+  bool fullscreen = false;
+};
+
+// A command-line mistake: the message, then exit code 2.
+struct UsageError {
+  std::string what;
+};
+
+bool ParseWhole(std::string_view s, long long min, long long max, long long& out) {
+  if (s.empty() || s.size() > 19) return false;
+  long long v = 0;
+  size_t i = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  if (v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= args.size()) throw UsageError{"option " + std::string(a) + " needs a value"};
+      return args[++i];
+    };
+    auto number = [&](long long min, long long max) -> long long {
+      const std::string_view v = value();
+      long long n = 0;
+      if (!ParseWhole(v, min, max, n)) {
+        throw UsageError{"option " + std::string(a) + " takes a whole number from " +
+                         std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+                         std::string(v) + "'"};
+      }
+      return n;
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      o.script = std::string(value());
+      if (o.script.empty()) throw UsageError{"option --script needs a file name or -"};
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--level") {
+      o.level = static_cast<int>(number(1, 15));
+    } else if (a == "--levels") {
+      o.levels = static_cast<int>(number(1, 1000));
+    } else if (a == "--notifications") {
+      o.notifications = true;
+    } else if (a == "--screenshot") {
+      o.screenshot = std::string(value());
+      if (o.screenshot.empty()) throw UsageError{"option --screenshot needs a file name"};
+    } else if (a == "--frames") {
+      o.frames = number(0, platform::headless::kMaxFramesPerCommand);
+    } else if (a == "--seed") {
+      o.seed = static_cast<uint64_t>(number(0, 999999999999999999LL));
+      o.seeded = true;
+    } else if (a == "--data-dir") {
+      o.dataDir = std::string(value());
+      if (o.dataDir.empty()) throw UsageError{"option --data-dir needs a directory"};
+    } else if (a == "--system-language") {
+      o.systemLanguage = std::string(value());
+      if (o.systemLanguage != "en" && o.systemLanguage != "es") {
+        throw UsageError{"option --system-language takes en or es, not '" + o.systemLanguage + "'"};
+      }
+    } else if (a == "--screen") {
+      const std::string_view v = value();
+      const size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseWhole(v.substr(0, x), 1, 16384, w) ||
+          !ParseWhole(v.substr(x + 1), 1, 16384, h)) {
+        throw UsageError{"option --screen takes WIDTHxHEIGHT in pixels, such as 1080x1920, not '" +
+                         std::string(v) + "'"};
+      }
+      o.screenW = static_cast<int>(w);
+      o.screenH = static_cast<int>(h);
+    } else if (a == "--ads") {
+      o.ads = std::string(value());
+      if (o.ads != "complete" && o.ads != "skip" && o.ads != "fail" && o.ads != "none") {
+        throw UsageError{"option --ads takes complete, skip, fail or none, not '" + o.ads + "'"};
+      }
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else {
+      throw UsageError{"unknown option '" + std::string(a) + "'"};
+    }
+  }
+  if (!o.script.empty() && o.autoplay)
+    throw UsageError{"--script and --autoplay exclude each other"};
+  if ((o.level != 0 || o.levels != 1) && !o.autoplay) {
+    throw UsageError{"--level and --levels go with --autoplay"};
+  }
+  return o;
+}
+
+// Saves what the game wrote since the last save: a normal exit keeps everything.
+int Finish(platform::Engine& engine, int code) {
+  if (engine.Store().Dirty() && !engine.Store().Save() && code == 0) code = 1;
+  return code;
+}
+
+int RunHeadless(platform::Engine& engine, const Options& o) {
+  engine.LoadSceneNow(scenes::kMenuScene);
+  platform::headless::Driver driver(engine);
+#ifdef TROVIQUE_WINDOW
+  driver.SetScreenshot([](platform::Engine& e, const std::string& path, std::string& error) {
+    return platform::sdl::Screenshot(e, path, error);
+  });
+#endif
+  if (!o.script.empty()) {
+    if (o.script == "-") return driver.RunScript(std::cin, std::cout);
+    std::ifstream in(o.script);
+    if (!in) {
+      std::cerr << "trovique: cannot read the script '" << o.script << "'\n";
+      return 1;
+    }
+    return driver.RunScript(in, std::cout);
+  }
+  const long long frames = o.frames >= 0 ? o.frames : 60;
+  driver.Frames(frames);
+  std::cout << "Ran " << frames << " frames headless; scene \"" << engine.ActiveSceneName()
+            << "\", frame " << engine.Time().frameCount << ".\n";
   return 0;
+}
+
+int RunScreenshot(platform::Engine& engine, const Options& o) {
+#ifdef TROVIQUE_WINDOW
+  engine.LoadSceneNow(scenes::kMenuScene);
+  platform::headless::Driver driver(engine);
+  driver.Frames(o.frames >= 0 ? o.frames : 1);
+  std::string error;
+  if (!platform::sdl::Screenshot(engine, o.screenshot, error)) {
+    std::cerr << "trovique: screenshot failed: " << error << "\n";
+    return 1;
+  }
+  std::cout << "Wrote " << o.screenshot << "\n";
+  return 0;
+#else
+  (void)engine;
+  (void)o;
+  std::cerr << "trovique: no renderer is built in: screenshots need the desktop front end\n";
+  return 1;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  try {
+    o = Parse(argc, argv);
+  } catch (const UsageError& e) {
+    std::cerr << "trovique: " << e.what << "\nTry 'trovique --help'.\n";
+    return 2;
+  }
+  if (o.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  // A script or the bot drive the game without a window.
+  if (!o.script.empty() || o.autoplay) o.headless = true;
+
+  app::SetupOptions setup;
+  setup.dataDir = o.dataDir.empty() ? platform::DefaultDataDir() : o.dataDir;
+  setup.seed = o.seed;
+  setup.seeded = o.seeded;
+  setup.systemLanguage = o.systemLanguage;
+  if (!o.ads.empty()) setup.ads = o.ads;
+  // Headless, the log goes to stderr, out of the way of the replies on stdout.
+  setup.echoLog = true;
+  if (o.screenW > 0) {
+    setup.screenW = o.screenW;
+    setup.screenH = o.screenH;
+  }
+
+  if (o.notifications) return app::PrintNotifications(setup, std::cout);
+
+  auto engine = app::MakeEngine(setup);
+  if (o.autoplay) {
+    app::AutoplayOptions ao;
+    ao.level = o.level;
+    ao.levels = o.levels;
+    ao.seed = o.seeded ? o.seed : 1;
+    return Finish(*engine, app::RunAutoplay(*engine, ao, std::cout));
+  }
+  if (!o.screenshot.empty()) return Finish(*engine, RunScreenshot(*engine, o));
+#ifdef TROVIQUE_WINDOW
+  if (!o.headless) {
+    platform::sdl::WindowOptions wo;
+    if (o.screenW > 0) {
+      wo.width = o.screenW;
+      wo.height = o.screenH;
+    }
+    wo.fullscreen = o.fullscreen;
+    engine->LoadSceneNow(scenes::kMenuScene);
+    return Finish(*engine, platform::sdl::RunWindow(*engine, wo));
+  }
+#else
+  if (!o.headless) std::cerr << "trovique: no window is built in; running headless\n";
+#endif
+  return Finish(*engine, RunHeadless(*engine, o));
 }
