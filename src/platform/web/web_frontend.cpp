@@ -599,6 +599,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tq_hook_inspect(const char* name) {
   nlohmann::json j;
   const Scene* scene = g->engine->ActiveScene();
   const GameObject* o = scene ? scene->Find(name) : nullptr;
+  if (scene && !o) {
+    // A name used in several panels means the one that is showing.
+    for (const GameObject* candidate : scene->FindAll(name)) {
+      if (!candidate->ActiveInHierarchy()) continue;
+      if (o) {
+        o = nullptr;
+        break;
+      }
+      o = candidate;
+    }
+  }
   j["found"] = o != nullptr;
   if (o) {
     j.update(Place(*o));

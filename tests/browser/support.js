@@ -1,0 +1,100 @@
+// Shared pieces of the browser tests: a static server for the built page, a phone in Chromium,
+// and the gestures a player makes.
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const siteDir = process.env.TROVIQUE_SITE || path.join(root, 'build', 'web', 'site');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+};
+
+// Serves the site folder on 127.0.0.1 at a free port; only files inside it.
+function serveSite() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.resolve(siteDir, rel);
+    if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end('not found');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+  });
+}
+
+// A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, with a touch screen.
+async function launchPhone() {
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-gpu', '--disable-quic'] });
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+  return { browser, context, page, problems };
+}
+
+// The read-only view of the game that the page offers for tests.
+const look = (page, name) => page.evaluate((n) => window.trovique.inspect(n), name);
+const find = (page, tag) => page.evaluate((t) => window.trovique.find(t), tag);
+const state = (page) => page.evaluate(() => window.trovique.state());
+
+async function waitFor(page, what, predicate, timeoutMs = 15000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await predicate();
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// Seen by the player: shown, not faded out, on the screen.
+const shown = (o) => o && o.found && o.active && o.opacity > 0.99 && o.width > 0 && o.height > 0;
+
+async function waitShown(page, name, timeoutMs) {
+  return waitFor(page, `"${name}" on screen`, async () => {
+    const o = await look(page, name);
+    return shown(o) ? o : null;
+  }, timeoutMs);
+}
+
+async function tapObject(page, name) {
+  const o = await waitShown(page, name);
+  await page.touchscreen.tap(o.x, o.y);
+  return o;
+}
+
+// A one-finger swipe as a touch screen reports it: down, a few moves, up.
+async function swipe(page, from, to, steps = 6) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (p) => [{ x: p.x, y: p.y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
+  for (let i = 1; i <= steps; i++) {
+    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+module.exports = { serveSite, launchPhone, look, find, state, waitFor, waitShown, shown, tapObject, swipe, siteDir };
