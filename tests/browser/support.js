@@ -1,39 +1,17 @@
 // Shared pieces of the browser tests: a static server for the built page, a phone in Chromium,
 // and the gestures a player makes.
 'use strict';
-const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { createSiteServer } = require('../../scripts/serve-site.js');
 
 const root = path.resolve(__dirname, '..', '..');
 const siteDir = process.env.TROVIQUE_SITE || path.join(root, 'build', 'web', 'site');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.webmanifest': 'application/manifest+json',
-  '.png': 'image/png',
-};
-
-// Serves the site folder on 127.0.0.1 at a free port; only files inside it.
+// Serves the built site on 127.0.0.1 at a free port.
 function serveSite() {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    const rel = decodeURIComponent(url.pathname).replace(/^\/+/, '') || 'index.html';
-    const file = path.resolve(siteDir, rel);
-    if (!file.startsWith(siteDir + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end('not found');
-      return;
-    }
-    res.writeHead(200, {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
-    });
-    fs.createReadStream(file).pipe(res);
-  });
+  const server = createSiteServer(siteDir);
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
   });
