@@ -342,6 +342,12 @@ int ScriptedAdvertising::ShowRequests(const std::string& adUnitId) const {
                                         [&](const auto& r) { return r.adUnitId == adUnitId; }));
 }
 
+std::vector<std::string> ScriptedAdvertising::LoadOrder() const {
+  std::vector<std::string> out;
+  for (const auto& r : loads_) out.push_back(r.adUnitId);
+  return out;
+}
+
 template <class L>
 ListenerRef<L> ScriptedAdvertising::Latest(const std::vector<Request<L>>& list,
                                            const std::string& id) {

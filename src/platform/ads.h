@@ -232,6 +232,8 @@ class ScriptedAdvertising : public AdvertisingModel {
   int InitializeCalls() const { return initializeCalls_; }
   int LoadRequests(const std::string& adUnitId) const;
   int ShowRequests(const std::string& adUnitId) const;
+  // Every load asked for, in order.
+  std::vector<std::string> LoadOrder() const;
 
   // Reports, posted to the listener of the latest request (for `adUnitId`), carrying `reportedId`
   // (empty: `adUnitId`); delivered at the next frame boundary.
