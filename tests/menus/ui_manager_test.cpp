@@ -1,0 +1,436 @@
+// The menu controller in the real "Menu" scene: start-up, first run, return from a level, panel
+// fades, counters, volumes, language, Escape, plain actions.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "menus/menu_fixture.h"
+#include "platform/localisation.h"
+#include "progress/keys.h"
+
+namespace {
+
+namespace pk = progress::keys;
+using menu_testing::kAboutPanel;
+using menu_testing::kLevelsPanel;
+using menu_testing::kMainPanel;
+using menu_testing::kMarketPanel;
+using menu_testing::kOptionsPanel;
+using menu_testing::kTransitionSeconds;
+using menu_testing::MenuScene;
+
+// Only `panel` is shown, at full opacity.
+void ExpectOnlyPanel(MenuScene& m, const char* panel) {
+  for (const char* p : menu_testing::kPanels) {
+    EXPECT_EQ(m.Shown(p), std::string(p) == panel) << p;
+  }
+  EXPECT_FLOAT_EQ(m.Opacity(panel), 1.0f) << panel;
+}
+
+TEST(MenuStartUp, EmptyStoreOpensTheMainPanelWithDefaults) {
+  MenuScene m;
+  m.h.engine().Time().timeScale = 0;  // as a paused level leaves it
+  m.Load();
+  EXPECT_FLOAT_EQ(m.h.engine().Time().timeScale, 1.0f);
+  EXPECT_FLOAT_EQ(m.Component<platform::Slider>("MusicSlider")->Value(), 0.2f);
+  EXPECT_FLOAT_EQ(m.Component<platform::Slider>("EffectsSlider")->Value(), 1.0f);
+  EXPECT_FLOAT_EQ(m.Component<platform::AudioSource>("MainCamera")->Volume(), 0.2f);
+  EXPECT_FLOAT_EQ(m.Component<platform::AudioSource>("UiManager")->Volume(), 1.0f);
+  EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "0");
+  EXPECT_EQ(m.Text("TriangleShoots"), "0");
+  EXPECT_EQ(m.Text("SquareShieldHits"), "0");
+  EXPECT_EQ(m.Text("CircleImitationTime"), "0");
+  ExpectOnlyPanel(m, kMainPanel);
+  EXPECT_TRUE(m.Interactable("LevelButton1"));
+  for (int level = 2; level <= 15; ++level) {
+    EXPECT_FALSE(m.Interactable("LevelButton" + std::to_string(level))) << level;
+  }
+  EXPECT_EQ(m.Int(pk::kFirstTimePlaying), 1);
+  EXPECT_EQ(m.Int(pk::kMenuMethod), -999) << "a plain start writes no \"MenuMethod\"";
+  EXPECT_EQ(m.h.engine().Loc().CurrentLanguage(), "English");
+  EXPECT_EQ(m.Component<platform::Dropdown>("LanguageDropdown")->Value(), 0);
+  EXPECT_EQ(m.Text("MenuToLevelsButton/Caption"), "Play");
+  // The sliders' change handlers store what they were set to.
+  EXPECT_FLOAT_EQ(m.h.store().GetFloat(pk::kMusicVolume, -1), 0.2f);
+  EXPECT_FLOAT_EQ(m.h.store().GetFloat(pk::kEffectsVolume, -1), 1.0f);
+  EXPECT_EQ(menus::UiManager::Instance.Get(), &m.Ui());
+}
+
+TEST(MenuStartUp, StoredProgressFillsLabelsAndCounters) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 1234},
+          {pk::kTriangleShootingPowerUpgradeLevel, 5},
+          {pk::kSquareShieldPowerUpgradeLevel, 5},
+          {pk::kCircleImitationPowerUpgradeLevel, 5}});
+  m.h.store().SetFloat(pk::kMusicVolume, 0.5f);
+  EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "1234");
+  EXPECT_EQ(m.Text("TriangleShoots"), "10");
+  EXPECT_EQ(m.Text("SquareShieldHits"), "10");
+  EXPECT_EQ(m.Text("CircleImitationTime"), "15");
+}
+
+TEST(MenuStartUp, CountersFollowTheStoreInTheFrameAfterAPurchase) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 1000},
+          {pk::kMaxLevelReached, 16},
+          {pk::kTriangleShootingPowerUpgradeLevel, 4},
+          {pk::kUnlockSquareShapeUnlocked, 1},
+          {pk::kSquareShieldPowerUpgradeLevel, 4},
+          {pk::kUnlockCircleShapeUnlocked, 1},
+          {pk::kCircleImitationPowerUpgradeLevel, 4}});
+  EXPECT_EQ(m.Text("TriangleShoots"), "8");
+  m.Shop().UpgradeTriangleShootingPower();
+  m.Shop().UpgradeSquareShieldPower();
+  m.Shop().UpgradeCircleImitationPower();
+  EXPECT_EQ(m.Text("TriangleShoots"), "8") << "the market never writes the counters itself";
+  m.h.Frames(1);
+  EXPECT_EQ(m.Text("TriangleShoots"), "10");
+  EXPECT_EQ(m.Text("SquareShieldHits"), "10");
+  EXPECT_EQ(m.Text("CircleImitationTime"), "15");
+}
+
+TEST(MenuFirstRun, SpanishSystemLanguageChoosesEspanolOnce) {
+  auto options = testing_support::Harness::Defaults();
+  options.systemLanguage = "es";
+  MenuScene m(options);
+  m.Load();
+  EXPECT_EQ(m.h.engine().Loc().CurrentLanguage(), "Español");
+  EXPECT_EQ(m.Component<platform::Dropdown>("LanguageDropdown")->Value(), 1);
+  EXPECT_EQ(m.Int(pk::kFirstTimePlaying), 1);
+  EXPECT_EQ(m.Text("MenuToLevelsButton/Caption"), "Jugar");
+
+  // The system language is never asked again, even when it changes.
+  m.h.engine().App().SetSystemLanguage("en");
+  m.Load();
+  EXPECT_EQ(m.h.engine().Loc().CurrentLanguage(), "Español");
+  EXPECT_EQ(m.Component<platform::Dropdown>("LanguageDropdown")->Value(), 1);
+}
+
+TEST(MenuFirstRun, LaterRunsKeepTheLanguageTheServiceHolds) {
+  MenuScene m;
+  m.Set({{pk::kFirstTimePlaying, 1}});
+  m.h.engine().App().SetSystemLanguage("es");
+  m.Load();
+  EXPECT_EQ(m.h.engine().Loc().CurrentLanguage(), "English");
+  EXPECT_EQ(m.Component<platform::Dropdown>("LanguageDropdown")->Value(), 0);
+}
+
+struct MenuMethodCase {
+  int stored;
+  const char* panel;
+  int storedAfter;
+  bool clicks;
+};
+
+class MenuMethodTest : public testing::TestWithParam<MenuMethodCase> {};
+
+TEST_P(MenuMethodTest, OpensTheAskedPanelAndResetsTheKey) {
+  const MenuMethodCase c = GetParam();
+  MenuScene m;
+  m.Load({{pk::kMenuMethod, c.stored}});
+  EXPECT_EQ(m.Int(pk::kMenuMethod), c.storedAfter);
+  EXPECT_EQ(m.EffectsPlays(), c.clicks ? 1 : 0);
+  if (c.clicks) {
+    // One second out: the main panel is still shown while it fades.
+    m.h.Seconds(0.5);
+    EXPECT_TRUE(m.Shown(kMainPanel));
+    EXPECT_NEAR(m.Opacity(kMainPanel), 0.5f, 0.05f);
+    EXPECT_FALSE(m.Shown(c.panel));
+  }
+  m.h.Seconds(kTransitionSeconds);
+  ExpectOnlyPanel(m, c.panel);
+  EXPECT_EQ(m.SavedInt(pk::kMenuMethod), -999) << "no save follows";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MenuMethodTest,
+                         testing::Values(MenuMethodCase{0, kMainPanel, 0, false},
+                                         MenuMethodCase{1, kMarketPanel, 0, true},
+                                         MenuMethodCase{2, kLevelsPanel, 0, true},
+                                         MenuMethodCase{5, kMainPanel, 5, false}));
+
+TEST(MenuTransition, OneSecondOutThenOneSecondIn) {
+  MenuScene m;
+  m.Load();
+  EXPECT_EQ(
+      m.EffectsPlaysOf([&] { m.Component<platform::Button>("MenuToOptionsButton")->Click(); }), 1);
+  m.h.Frames(1);
+  m.h.Seconds(0.5);
+  EXPECT_NEAR(m.Opacity(kMainPanel), 0.5f, 0.05f);
+  EXPECT_FALSE(m.Shown(kOptionsPanel));
+  m.h.Seconds(0.55);  // just past the first second: swapped, the options barely in
+  EXPECT_FALSE(m.Shown(kMainPanel));
+  EXPECT_FLOAT_EQ(m.Opacity(kMainPanel), 0.0f);
+  EXPECT_TRUE(m.Shown(kOptionsPanel));
+  EXPECT_LT(m.Opacity(kOptionsPanel), 0.15f);
+  m.h.Seconds(0.5);
+  EXPECT_NEAR(m.Opacity(kOptionsPanel), 0.55f, 0.07f);
+  m.h.Seconds(0.6);
+  ExpectOnlyPanel(m, kOptionsPanel);
+}
+
+TEST(MenuTransition, FadesFollowScaledTime) {
+  MenuScene m;
+  m.Load();
+  ASSERT_TRUE(m.h.Press("MenuToMarketButton"));
+  m.h.engine().Time().timeScale = 0;
+  const float frozen = m.Opacity(kMainPanel);
+  m.h.Seconds(3);
+  EXPECT_FLOAT_EQ(m.Opacity(kMainPanel), frozen);
+  m.h.engine().Time().timeScale = 1;
+  m.h.Seconds(kTransitionSeconds);
+  ExpectOnlyPanel(m, kMarketPanel);
+}
+
+TEST(MenuTransition, TwoQuickPressesEndOnTheTargetAtFullOpacity) {
+  MenuScene m;
+  m.Load();
+  ASSERT_TRUE(m.h.Press("MenuToMarketButton"));
+  m.h.Frames(5);
+  ASSERT_TRUE(m.h.Press("MenuToMarketButton")) << "presses are not refused during a fade";
+  m.h.Seconds(kTransitionSeconds + 0.2);
+  ExpectOnlyPanel(m, kMarketPanel);
+  EXPECT_FLOAT_EQ(m.Opacity(kMainPanel), 0.0f);
+}
+
+// Every one of the nine transitions, by its button, from the panel it leaves.
+struct Route {
+  std::vector<const char*> buttons;
+  const char* panel;
+};
+
+class MenuRouteTest : public testing::TestWithParam<Route> {};
+
+TEST_P(MenuRouteTest, ButtonsLeadToTheirPanels) {
+  MenuScene m;
+  m.Load();
+  for (const char* button : GetParam().buttons) {
+    ASSERT_TRUE(m.h.Press(button)) << button;
+    m.h.Seconds(kTransitionSeconds);
+  }
+  ExpectOnlyPanel(m, GetParam().panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllNine, MenuRouteTest,
+    testing::Values(Route{{"MenuToLevelsButton"}, kLevelsPanel},
+                    Route{{"MenuToLevelsButton", "LevelsToMenuButton"}, kMainPanel},
+                    Route{{"MenuToLevelsButton", "LevelsToMarketButton"}, kMarketPanel},
+                    Route{{"MenuToMarketButton", "MarketToMenuButton"}, kMainPanel},
+                    Route{{"MenuToOptionsButton", "OptionsToMenuButton"}, kMainPanel},
+                    Route{{"MenuToOptionsButton", "OptionsToAboutButton"}, kAboutPanel},
+                    Route{{"MenuToOptionsButton", "OptionsToAboutButton", "AboutToOptionsButton"},
+                          kOptionsPanel}));
+
+class EscapeTest : public testing::TestWithParam<Route> {};
+
+TEST_P(EscapeTest, QuitsFromAnyPanelAndMidFade) {
+  MenuScene m;
+  m.Load();
+  for (const char* button : GetParam().buttons) {
+    ASSERT_TRUE(m.h.Press(button)) << button;
+    m.h.Seconds(kTransitionSeconds);
+  }
+  ASSERT_TRUE(m.Shown(GetParam().panel));
+  EXPECT_FALSE(m.h.engine().App().QuitRequested());
+  m.h.Key(platform::Key::Escape);
+  EXPECT_TRUE(m.h.engine().App().QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, EscapeTest,
+    testing::Values(Route{{}, kMainPanel}, Route{{"MenuToLevelsButton"}, kLevelsPanel},
+                    Route{{"MenuToMarketButton"}, kMarketPanel},
+                    Route{{"MenuToOptionsButton"}, kOptionsPanel},
+                    Route{{"MenuToOptionsButton", "OptionsToAboutButton"}, kAboutPanel}));
+
+TEST(MenuEscape, QuitsInTheMiddleOfAFade) {
+  MenuScene m;
+  m.Load();
+  ASSERT_TRUE(m.h.Press("MenuToLevelsButton"));
+  m.h.Seconds(0.7);
+  m.h.Key(platform::Key::Escape);
+  EXPECT_TRUE(m.h.engine().App().QuitRequested());
+}
+
+TEST(MenuEscape, OtherKeysDoNotQuit) {
+  MenuScene m;
+  m.Load();
+  for (platform::Key k : {platform::Key::Left, platform::Key::Right, platform::Key::A}) m.h.Key(k);
+  EXPECT_FALSE(m.h.engine().App().QuitRequested());
+}
+
+TEST(MenuOptions, SlidersStoreAndApplyTheVolumes) {
+  MenuScene m;
+  m.Load();
+  m.Component<platform::Slider>("MusicSlider")->SetValue(0.7f);
+  m.Component<platform::Slider>("EffectsSlider")->SetValue(0.3f);
+  EXPECT_FLOAT_EQ(m.h.store().GetFloat(pk::kMusicVolume, -1), 0.7f);
+  EXPECT_FLOAT_EQ(m.h.store().GetFloat(pk::kEffectsVolume, -1), 0.3f);
+  EXPECT_FLOAT_EQ(m.Component<platform::AudioSource>("MainCamera")->Volume(), 0.7f);
+  EXPECT_FLOAT_EQ(m.Component<platform::AudioSource>("UiManager")->Volume(), 0.3f);
+  EXPECT_EQ(m.Saved().count(pk::kMusicVolume), 0u) << "a volume change waits for the next save";
+  // The next start of the menu restores them.
+  m.Load();
+  EXPECT_FLOAT_EQ(m.Component<platform::Slider>("MusicSlider")->Value(), 0.7f);
+  EXPECT_FLOAT_EQ(m.Component<platform::AudioSource>("UiManager")->Volume(), 0.3f);
+}
+
+TEST(MenuOptions, SlidersRunFromZeroToOne) {
+  MenuScene m;
+  m.Load();
+  for (const char* name : {"MusicSlider", "EffectsSlider"}) {
+    auto* s = m.Component<platform::Slider>(name);
+    EXPECT_FLOAT_EQ(s->minValue, 0.0f);
+    EXPECT_FLOAT_EQ(s->maxValue, 1.0f);
+  }
+}
+
+TEST(MenuLanguage, DropdownSwitchesEveryTextAtOnce) {
+  MenuScene m;
+  m.Load();
+  auto* dropdown = m.Component<platform::Dropdown>("LanguageDropdown");
+  ASSERT_EQ(dropdown->options, (std::vector<std::string>{"English", "Español"}));
+  dropdown->SetValue(1);
+  m.h.Frames(1);
+  EXPECT_EQ(m.h.engine().Loc().CurrentLanguage(), "Español");
+  EXPECT_EQ(m.Text("MenuToLevelsButton/Caption"), "Jugar");
+  // Texts of hidden panels are right when they are first shown.
+  ASSERT_TRUE(m.h.Press("MenuToMarketButton"));
+  m.h.Seconds(kTransitionSeconds);
+  EXPECT_EQ(m.Text("MarketPanelCanvas/Title"), "Mercado");
+  // The level scene speaks the same language.
+  EXPECT_EQ(m.h.engine().Loc().Translate("LevelTranslation"),
+            m.h.engine().Loc().TranslateIn("Español", "LevelTranslation"));
+  dropdown->SetValue(0);
+  m.h.Frames(1);
+  EXPECT_EQ(m.Text("MarketPanelCanvas/Title"), "Market");
+  ASSERT_TRUE(m.h.Press("MarketToMenuButton"));
+  m.h.Seconds(kTransitionSeconds);
+  EXPECT_EQ(m.Text("MenuToLevelsButton/Caption"), "Play");
+}
+
+TEST(MenuLanguage, EveryMenuPhraseExistsInBothLanguages) {
+  MenuScene m;
+  m.Load();
+  const auto& loc = m.h.engine().Loc();
+  int checked = 0;
+  for (const auto& o : m.h.scene().Objects()) {
+    auto* localized = o->GetComponent<platform::LocalizedLabel>();
+    if (!localized) continue;
+    ++checked;
+    EXPECT_FALSE(loc.TranslateIn("English", localized->phrase).empty()) << localized->phrase;
+    EXPECT_FALSE(loc.TranslateIn("Español", localized->phrase).empty()) << localized->phrase;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST(MenuLanguage, TheChoiceSurvivesARestart) {
+  const std::string dir = testing::TempDir() + "menu_language_" +
+                          testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::remove((dir + "/progress.json").c_str());
+  auto options = testing_support::Harness::Defaults();
+  options.dataDir = dir;
+  {
+    testing_support::Harness first(options);
+    first.Load("Menu");
+    first.Get<platform::Dropdown>("LanguageDropdown")->SetValue(1);
+    first.Frames(1);
+    first.store().Save();  // what a normal exit does
+  }
+  testing_support::Harness second(options);
+  second.Load("Menu");
+  EXPECT_EQ(second.engine().Loc().CurrentLanguage(), "Español");
+  EXPECT_EQ(second.Get<platform::Dropdown>("LanguageDropdown")->Value(), 1);
+  EXPECT_EQ(second.Get<platform::Label>("MenuToLevelsButton/Caption")->text, "Jugar");
+}
+
+TEST(MenuActions, IncrementCoinsStoresSavesAndShows) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 40}});
+  m.Ui().IncrementCoins(60);
+  EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "100");
+  EXPECT_EQ(m.Int(pk::kCoins), 100);
+  EXPECT_EQ(m.SavedInt(pk::kCoins), 100);
+}
+
+TEST(MenuActions, QuitButtonQuits) {
+  MenuScene m;
+  m.Load();
+  ASSERT_TRUE(m.h.Press("QuitGameButton"));
+  EXPECT_TRUE(m.h.engine().App().QuitRequested());
+}
+
+TEST(MenuActions, AboutLinkOpensTheSiteAddress) {
+  MenuScene m;
+  std::vector<std::string> opened;
+  m.h.engine().App().SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  m.Load();
+  ASSERT_TRUE(m.h.Press("MenuToOptionsButton"));
+  m.h.Seconds(kTransitionSeconds);
+  ASSERT_TRUE(m.h.Press("OptionsToAboutButton"));
+  m.h.Seconds(kTransitionSeconds);
+  ASSERT_TRUE(m.h.Press("OpenUrlButton"));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+  EXPECT_EQ(m.Text("VersionText"), "Version 1.0.0");
+}
+
+TEST(MenuActions, OpenUrlRefusesAnythingButAWebAddress) {
+  MenuScene m;
+  std::vector<std::string> opened;
+  m.h.engine().App().SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  m.Load();
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "https://x.org/a b", "-n https://x.org", ""}) {
+    m.Ui().OpenUrl(url);
+  }
+  EXPECT_TRUE(opened.empty());
+  m.Ui().OpenUrl("https://example.org/page");
+  EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/page"});
+}
+
+TEST(MenuInstance, EveryLoadRegistersItsOwnController) {
+  MenuScene m;
+  m.Load();
+  menus::UiManager* first = &m.Ui();
+  EXPECT_EQ(menus::UiManager::Instance.Get(), first);
+  m.Load();
+  EXPECT_NE(menus::UiManager::Instance.Get(), nullptr);
+  EXPECT_EQ(menus::UiManager::Instance.Get(), &m.Ui());
+  m.h.Load("Levels");
+  EXPECT_EQ(menus::UiManager::Instance.Get(), nullptr);
+}
+
+TEST(MenuReset, AskedFirstThenWipesAndReloads) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 500}, {pk::kMaxLevelReached, 9}});
+  ASSERT_TRUE(m.h.Press("MenuToOptionsButton"));
+  m.h.Seconds(kTransitionSeconds);
+  EXPECT_FALSE(m.Shown("ResetConfirmPanel"));
+  ASSERT_TRUE(m.h.Press("ResetProgressButton"));
+  EXPECT_TRUE(m.Shown("ResetConfirmPanel"));
+  ASSERT_TRUE(m.h.Press("CancelResetButton"));
+  EXPECT_FALSE(m.Shown("ResetConfirmPanel"));
+  EXPECT_EQ(m.Int(pk::kCoins), 500);
+
+  ASSERT_TRUE(m.h.Press("ResetProgressButton"));
+  ASSERT_TRUE(m.h.Press("ConfirmResetButton"));
+  // The menu has loaded again, as on a first run, and the wipe is saved.
+  EXPECT_EQ(m.h.engine().ActiveSceneName(), "Menu");
+  ExpectOnlyPanel(m, kMainPanel);
+  EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "0");
+  EXPECT_FALSE(m.Interactable("LevelButton2"));
+  EXPECT_EQ(m.Int(pk::kCoins), -999);
+  EXPECT_EQ(m.Int(pk::kFirstTimePlaying), 1);
+  EXPECT_EQ(m.Saved().count(pk::kCoins), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,549 @@
+// The upgrade market in the real "Menu" scene: prices, gates, caps, coins, messages, the display,
+// and the two developer actions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "art/names.h"
+#include "menus/menu_fixture.h"
+#include "progress/developer_actions.h"
+#include "progress/keys.h"
+#include "progress/market.h"
+
+namespace {
+
+namespace pk = progress::keys;
+using menu_testing::MenuScene;
+using menu_testing::Stored;
+using progress::Market;
+
+constexpr const char* kMax = "Max upgrade level reached!";
+constexpr const char* kPoor = "Insufficient coins to purchase the upgrade!";
+
+// The objects of one item, by the prefix of its fields' names.
+struct Item {
+  const char* prefix;
+  const char* key;
+  int images;
+  void (Market::*buy)();
+};
+
+const Item kSpeed{"PlayerMovementSpeed", pk::kPlayerMovementSpeedUpgradeLevel, 5,
+                  &Market::UpgradePlayerMovementSpeed};
+const Item kShooting{"TriangleShootingPower", pk::kTriangleShootingPowerUpgradeLevel, 5,
+                     &Market::UpgradeTriangleShootingPower};
+const Item kSquare{"UnlockSquareShape", pk::kUnlockSquareShapeUnlocked, 1,
+                   &Market::UnlockSquareShape};
+const Item kShield{"SquareShieldPower", pk::kSquareShieldPowerUpgradeLevel, 5,
+                   &Market::UpgradeSquareShieldPower};
+const Item kCircle{"UnlockCircleShape", pk::kUnlockCircleShapeUnlocked, 1,
+                   &Market::UnlockCircleShape};
+const Item kImitation{"CircleImitationPower", pk::kCircleImitationPowerUpgradeLevel, 5,
+                      &Market::UpgradeCircleImitationPower};
+
+std::string Price(MenuScene& m, const Item& item) {
+  return m.Text(std::string(item.prefix) + "UpgradePriceText");
+}
+bool BuyOn(MenuScene& m, const Item& item) {
+  return m.Interactable(std::string(item.prefix) + "Btn");
+}
+int Filled(MenuScene& m, const Item& item) {
+  int filled = 0;
+  for (int i = 1; i <= item.images; ++i) {
+    auto* img = m.Component<platform::Image>(std::string(item.prefix) + "ProgressImage" +
+                                             std::to_string(i));
+    if (img && img->enabled && img->sprite == art::sprite::kProgressFull) ++filled;
+  }
+  return filled;
+}
+
+TEST(MarketPrices, PerLevelAndZeroOutsideTheRange) {
+  struct Row {
+    int (*price)(int);
+    std::vector<int> levels0to4;
+  };
+  const Row rows[] = {
+      {&Market::GetPlayerMovementSpeedUpgradePrice, {150, 300, 450, 600, 750}},
+      {&Market::GetTriangleShootingPowerUpgradePrice, {25, 50, 100, 120, 150}},
+      {&Market::GetSquareShieldPowerUpgradePrice, {60, 85, 110, 135, 160}},
+      {&Market::GetCircleImitationPowerUpgradePrice, {70, 95, 120, 150, 175}},
+  };
+  for (const Row& r : rows) {
+    for (int n = 0; n < 5; ++n) EXPECT_EQ(r.price(n), r.levels0to4[static_cast<size_t>(n)]) << n;
+    for (int n : {-1, 5, 6, -2147483647}) EXPECT_EQ(r.price(n), 0) << n;
+  }
+  EXPECT_EQ(Market::GetUnlockSquareShapeUpgradePrice(), 200);
+  EXPECT_EQ(Market::GetUnlockCircleShapeUpgradePrice(), 250);
+}
+
+TEST(MarketDisplay, FreshStoreShowsFirstPricesAndLocks) {
+  MenuScene m;
+  m.Load();
+  struct Row {
+    const Item& item;
+    const char* price;
+    const char* lock;
+  };
+  const Row rows[] = {{kSpeed, "150", nullptr},        {kShooting, "25", nullptr},
+                      {kSquare, "200", "SquareLock1"}, {kShield, "60", "SquareLock2"},
+                      {kCircle, "250", "CircleLock1"}, {kImitation, "70", "CircleLock2"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.item.prefix);
+    EXPECT_EQ(Price(m, r.item), r.price);
+    EXPECT_FALSE(BuyOn(m, r.item)) << "no coins";
+    EXPECT_EQ(Filled(m, r.item), 0);
+    if (r.lock) {
+      EXPECT_TRUE(m.h.Find(r.lock)->ActiveSelf());
+    }
+  }
+}
+
+TEST(MarketDisplay, UngatedButtonsFollowTheBalance) {
+  struct Row {
+    int coins;
+    bool speed, shooting;
+  };
+  for (const Row r : {Row{0, false, false}, Row{24, false, false}, Row{25, false, true},
+                      Row{149, false, true}, Row{150, true, true}, Row{100000, true, true}}) {
+    SCOPED_TRACE(r.coins);
+    MenuScene m;
+    m.Load({{pk::kCoins, r.coins}});
+    EXPECT_EQ(BuyOn(m, kSpeed), r.speed);
+    EXPECT_EQ(BuyOn(m, kShooting), r.shooting);
+    // Gated items stay off whatever the balance.
+    for (const Item* gated : {&kSquare, &kShield, &kCircle, &kImitation}) {
+      EXPECT_FALSE(BuyOn(m, *gated)) << gated->prefix;
+    }
+  }
+}
+
+TEST(MarketDisplay, GatesOpenAtLevelsSixAndEleven) {
+  struct Row {
+    int maxLevel;
+    bool squareOpen, circleOpen;
+  };
+  for (const Row r : {Row{1, false, false}, Row{5, false, false}, Row{6, true, false},
+                      Row{10, true, false}, Row{11, true, true}, Row{16, true, true}}) {
+    SCOPED_TRACE(r.maxLevel);
+    MenuScene m;
+    m.Load({{pk::kCoins, 1000}, {pk::kMaxLevelReached, r.maxLevel}});
+    EXPECT_EQ(m.h.Find("SquareLock1")->ActiveSelf(), !r.squareOpen);
+    EXPECT_EQ(m.h.Find("CircleLock1")->ActiveSelf(), !r.circleOpen);
+    // The powers also wait for their shape to be bought.
+    EXPECT_TRUE(m.h.Find("SquareLock2")->ActiveSelf());
+    EXPECT_TRUE(m.h.Find("CircleLock2")->ActiveSelf());
+    EXPECT_EQ(BuyOn(m, kSquare), r.squareOpen);
+    EXPECT_EQ(BuyOn(m, kCircle), r.circleOpen);
+    EXPECT_FALSE(BuyOn(m, kShield));
+    EXPECT_FALSE(BuyOn(m, kImitation));
+  }
+}
+
+TEST(MarketDisplay, StoredShieldWithoutTheSquareShowsItsPriceButNoProgress) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 1000}, {pk::kMaxLevelReached, 6}, {pk::kSquareShieldPowerUpgradeLevel, 2}});
+  EXPECT_EQ(Price(m, kShield), "110");
+  EXPECT_EQ(Filled(m, kShield), 0);
+  EXPECT_FALSE(BuyOn(m, kShield));
+  EXPECT_TRUE(m.h.Find("SquareLock2")->ActiveSelf());
+  // Buying the square opens the shield at its stored level.
+  m.Shop().UnlockSquareShape();
+  EXPECT_FALSE(m.h.Find("SquareLock2")->ActiveSelf());
+  EXPECT_TRUE(BuyOn(m, kShield));
+  EXPECT_EQ(Filled(m, kShield), 2);
+}
+
+TEST(MarketDisplay, BoughtItemsShowMaxAndFilledImages) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 5000},
+          {pk::kMaxLevelReached, 16},
+          {pk::kPlayerMovementSpeedUpgradeLevel, 5},
+          {pk::kTriangleShootingPowerUpgradeLevel, 3},
+          {pk::kUnlockSquareShapeUnlocked, 1},
+          {pk::kSquareShieldPowerUpgradeLevel, 5},
+          {pk::kUnlockCircleShapeUnlocked, 1},
+          {pk::kCircleImitationPowerUpgradeLevel, 1}});
+  struct Row {
+    const Item& item;
+    const char* price;
+    bool on;
+    int filled;
+  };
+  for (const Row& r : {Row{kSpeed, "Max.", false, 5}, Row{kShooting, "120", true, 3},
+                       Row{kSquare, "Max.", false, 1}, Row{kShield, "Max.", false, 5},
+                       Row{kCircle, "Max.", false, 1}, Row{kImitation, "95", true, 1}}) {
+    SCOPED_TRACE(r.item.prefix);
+    EXPECT_EQ(Price(m, r.item), r.price);
+    EXPECT_EQ(BuyOn(m, r.item), r.on);
+    EXPECT_EQ(Filled(m, r.item), r.filled);
+  }
+  for (const char* lock : {"SquareLock1", "SquareLock2", "CircleLock1", "CircleLock2"}) {
+    EXPECT_FALSE(m.h.Find(lock)->ActiveSelf()) << lock;
+  }
+}
+
+// One purchase handler called on a prepared store.
+struct Purchase {
+  const char* name;
+  std::vector<Stored> store;
+  const Item* item;
+  bool bought;
+  int coinsAfter;
+  int levelAfter;
+  const char* logLine;  // nullptr: nothing logged
+  const char* priceAfter;
+  bool sound;
+};
+
+class MarketPurchaseTest : public testing::TestWithParam<Purchase> {};
+
+TEST_P(MarketPurchaseTest, TakesCoinsRaisesTheItemAndStoresEverything) {
+  const Purchase& p = GetParam();
+  MenuScene m;
+  m.Load(p.store);
+  const int coinsBefore = m.Int(pk::kCoins, 0);
+  m.Messages();
+  const int saves = dynamic_cast<platform::MemoryMedium&>(*m.h.store().Medium()).saves;
+  const int plays = m.EffectsPlaysOf([&] { (m.Shop().*(p.item->buy))(); });
+
+  EXPECT_EQ(m.Int(pk::kCoins, 0), p.coinsAfter);
+  EXPECT_EQ(m.Int(p.item->key, 0), p.levelAfter);
+  EXPECT_EQ(Price(m, *p.item), p.priceAfter);
+  EXPECT_EQ(plays, p.sound ? 1 : 0);
+  const std::vector<std::string> log = m.Messages();
+  if (p.logLine) {
+    EXPECT_EQ(log, std::vector<std::string>{p.logLine});
+  } else {
+    EXPECT_TRUE(log.empty()) << log.front();
+  }
+  const int savesNow = dynamic_cast<platform::MemoryMedium&>(*m.h.store().Medium()).saves;
+  if (p.bought) {
+    EXPECT_EQ(m.Text("MarketPanelCanvas/CoinsText"), std::to_string(p.coinsAfter));
+    EXPECT_EQ(m.SavedInt(pk::kCoins), p.coinsAfter);
+    // All six keys are written together and saved.
+    for (const char* key :
+         {pk::kPlayerMovementSpeedUpgradeLevel, pk::kTriangleShootingPowerUpgradeLevel,
+          pk::kUnlockSquareShapeUnlocked, pk::kSquareShieldPowerUpgradeLevel,
+          pk::kUnlockCircleShapeUnlocked, pk::kCircleImitationPowerUpgradeLevel}) {
+      EXPECT_EQ(m.SavedInt(key), m.Int(key)) << key;
+    }
+    EXPECT_EQ(m.SavedInt(p.item->key), p.levelAfter);
+    EXPECT_GT(savesNow, saves);
+  } else {
+    EXPECT_EQ(m.Int(pk::kCoins, 0), coinsBefore);
+    EXPECT_FALSE(BuyOn(m, *p.item)) << "a refusal greys the button";
+    EXPECT_EQ(savesNow, saves) << "a refusal stores nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MarketPurchaseTest,
+    testing::Values(
+        Purchase{"SpeedWithExactlyThePrice",
+                 {{pk::kCoins, 150}},
+                 &kSpeed,
+                 true,
+                 0,
+                 1,
+                 nullptr,
+                 "300",
+                 false},
+        Purchase{
+            "SpeedShortOfCoins", {{pk::kCoins, 149}}, &kSpeed, false, 149, 0, kPoor, "150", false},
+        Purchase{"SpeedAtItsCap",
+                 {{pk::kCoins, 5000}, {pk::kPlayerMovementSpeedUpgradeLevel, 5}},
+                 &kSpeed,
+                 false,
+                 5000,
+                 5,
+                 kMax,
+                 "Max.",
+                 false},
+        Purchase{"ShootingWithExactlyThePrice",
+                 {{pk::kCoins, 25}},
+                 &kShooting,
+                 true,
+                 0,
+                 1,
+                 nullptr,
+                 "50",
+                 true},
+        Purchase{"ShootingAtLevelThree",
+                 {{pk::kCoins, 200}, {pk::kTriangleShootingPowerUpgradeLevel, 3}},
+                 &kShooting,
+                 true,
+                 80,
+                 4,
+                 nullptr,
+                 "150",
+                 true},
+        Purchase{"ShootingShortOfCoins",
+                 {{pk::kCoins, 119}, {pk::kTriangleShootingPowerUpgradeLevel, 3}},
+                 &kShooting,
+                 false,
+                 119,
+                 3,
+                 kPoor,
+                 "120",
+                 false},
+        Purchase{"ShootingAtItsCap",
+                 {{pk::kCoins, 999}, {pk::kTriangleShootingPowerUpgradeLevel, 5}},
+                 &kShooting,
+                 false,
+                 999,
+                 5,
+                 kMax,
+                 "Max.",
+                 false},
+        Purchase{"SquareBeforeLevelSix",
+                 {{pk::kCoins, 1000}, {pk::kMaxLevelReached, 5}},
+                 &kSquare,
+                 false,
+                 1000,
+                 0,
+                 nullptr,
+                 "200",
+                 false},
+        Purchase{"SquareShortOfCoins",
+                 {{pk::kCoins, 199}, {pk::kMaxLevelReached, 6}},
+                 &kSquare,
+                 false,
+                 199,
+                 0,
+                 nullptr,
+                 "200",
+                 false},
+        Purchase{"SquareAtLevelSix",
+                 {{pk::kCoins, 200}, {pk::kMaxLevelReached, 6}},
+                 &kSquare,
+                 true,
+                 0,
+                 1,
+                 nullptr,
+                 "Max.",
+                 true},
+        Purchase{
+            "SquareAlreadyBought",
+            {{pk::kCoins, 500}, {pk::kMaxLevelReached, 6}, {pk::kUnlockSquareShapeUnlocked, 1}},
+            &kSquare,
+            false,
+            500,
+            1,
+            nullptr,
+            "Max.",
+            false},
+        Purchase{"ShieldWithoutTheSquare",
+                 {{pk::kCoins, 1000}, {pk::kMaxLevelReached, 6}},
+                 &kShield,
+                 false,
+                 1000,
+                 0,
+                 kMax,
+                 "Max.",
+                 false},
+        Purchase{
+            "ShieldBeforeLevelSix",
+            {{pk::kCoins, 1000}, {pk::kMaxLevelReached, 5}, {pk::kUnlockSquareShapeUnlocked, 1}},
+            &kShield,
+            false,
+            1000,
+            0,
+            kMax,
+            "Max.",
+            false},
+        Purchase{"ShieldWithTheSquare",
+                 {{pk::kCoins, 60}, {pk::kMaxLevelReached, 6}, {pk::kUnlockSquareShapeUnlocked, 1}},
+                 &kShield,
+                 true,
+                 0,
+                 1,
+                 nullptr,
+                 "85",
+                 true},
+        Purchase{"ShieldShortOfCoins",
+                 {{pk::kCoins, 59}, {pk::kMaxLevelReached, 6}, {pk::kUnlockSquareShapeUnlocked, 1}},
+                 &kShield,
+                 false,
+                 59,
+                 0,
+                 kPoor,
+                 "60",
+                 false},
+        Purchase{"CircleBeforeLevelEleven",
+                 {{pk::kCoins, 1000}, {pk::kMaxLevelReached, 10}},
+                 &kCircle,
+                 false,
+                 1000,
+                 0,
+                 nullptr,
+                 "250",
+                 false},
+        Purchase{"CircleAtLevelEleven",
+                 {{pk::kCoins, 260}, {pk::kMaxLevelReached, 11}},
+                 &kCircle,
+                 true,
+                 10,
+                 1,
+                 nullptr,
+                 "Max.",
+                 true},
+        Purchase{
+            "CircleAlreadyBought",
+            {{pk::kCoins, 900}, {pk::kMaxLevelReached, 16}, {pk::kUnlockCircleShapeUnlocked, 1}},
+            &kCircle,
+            false,
+            900,
+            1,
+            nullptr,
+            "Max.",
+            false},
+        Purchase{"ImitationWithoutTheCircle",
+                 {{pk::kCoins, 1000}, {pk::kMaxLevelReached, 11}},
+                 &kImitation,
+                 false,
+                 1000,
+                 0,
+                 kMax,
+                 "Max.",
+                 false},
+        Purchase{
+            "ImitationWithTheCircle",
+            {{pk::kCoins, 70}, {pk::kMaxLevelReached, 11}, {pk::kUnlockCircleShapeUnlocked, 1}},
+            &kImitation,
+            true,
+            0,
+            1,
+            nullptr,
+            "95",
+            true},
+        Purchase{"ImitationLastStep",
+                 {{pk::kCoins, 175},
+                  {pk::kMaxLevelReached, 16},
+                  {pk::kUnlockCircleShapeUnlocked, 1},
+                  {pk::kCircleImitationPowerUpgradeLevel, 4}},
+                 &kImitation,
+                 true,
+                 0,
+                 5,
+                 nullptr,
+                 "Max.",
+                 true},
+        Purchase{"ImitationShortOfCoins",
+                 {{pk::kCoins, 174},
+                  {pk::kMaxLevelReached, 16},
+                  {pk::kUnlockCircleShapeUnlocked, 1},
+                  {pk::kCircleImitationPowerUpgradeLevel, 4}},
+                 &kImitation,
+                 false,
+                 174,
+                 4,
+                 kPoor,
+                 "175",
+                 false}),
+    [](const testing::TestParamInfo<Purchase>& info) { return std::string(info.param.name); });
+
+TEST(MarketPurchase, FiveSpeedStepsSpendEverythingAndReachMax) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 150 + 300 + 450 + 600 + 750}});
+  for (int step = 1; step <= 5; ++step) {
+    ASSERT_TRUE(BuyOn(m, kSpeed)) << step;
+    m.Shop().UpgradePlayerMovementSpeed();
+    EXPECT_EQ(m.Int(kSpeed.key), step);
+    EXPECT_EQ(Filled(m, kSpeed), step);
+  }
+  EXPECT_EQ(m.Int(pk::kCoins), 0);
+  EXPECT_EQ(Price(m, kSpeed), "Max.");
+  EXPECT_FALSE(BuyOn(m, kSpeed));
+  EXPECT_EQ(Filled(m, kSpeed), 5);
+}
+
+TEST(MarketPurchase, ARefusalGreysTheButtonUntilTheNextRefresh) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 30}, {pk::kMenuMethod, 1}});
+  m.h.Seconds(menu_testing::kTransitionSeconds);
+  ASSERT_TRUE(BuyOn(m, kShooting));
+  m.h.store().SetInt(pk::kCoins, 10);  // spent elsewhere since the panel was drawn
+  m.Messages();
+  ASSERT_TRUE(m.h.Press("TriangleShootingPowerBtn"));
+  EXPECT_EQ(m.Messages(), std::vector<std::string>{kPoor});
+  EXPECT_FALSE(BuyOn(m, kShooting));
+  EXPECT_EQ(m.Int(kShooting.key, 0), 0);
+  // Coins come back; the button stays grey until a purchase redraws the panel.
+  m.h.store().SetInt(pk::kCoins, 400);
+  m.h.Frames(5);
+  EXPECT_FALSE(BuyOn(m, kShooting));
+  m.Shop().UpgradePlayerMovementSpeed();  // drawn grey at start, but the balance now allows it
+  EXPECT_EQ(m.Int(pk::kCoins), 250);
+  EXPECT_TRUE(BuyOn(m, kShooting));
+}
+
+TEST(MarketCoins, DecrementCoinsRefusesMoreThanTheBalance) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 100}});
+  const std::string shown = m.Text("MarketPanelCanvas/CoinsText");
+  EXPECT_FALSE(m.Shop().DecrementCoins(101));
+  EXPECT_EQ(m.Int(pk::kCoins), 100);
+  EXPECT_EQ(m.Text("MarketPanelCanvas/CoinsText"), shown);
+  EXPECT_TRUE(m.Shop().DecrementCoins(100));
+  EXPECT_EQ(m.Int(pk::kCoins), 0);
+  EXPECT_EQ(m.SavedInt(pk::kCoins), 0);
+  EXPECT_EQ(m.Text("MarketPanelCanvas/CoinsText"), "0");
+}
+
+TEST(MarketCoins, TheBalanceIsReadAtEveryPriceTest) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 0}});
+  m.h.store().SetInt(pk::kCoins, 150);  // e.g. a reward paid while the market is open
+  m.Shop().UpgradePlayerMovementSpeed();
+  EXPECT_EQ(m.Int(kSpeed.key), 1);
+  EXPECT_EQ(m.Int(pk::kCoins), 0);
+}
+
+TEST(DeveloperActions, DeleteSavedProgressEmptiesTheStoreWithoutRefreshing) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 777}, {pk::kMaxLevelReached, 12}, {pk::kShowTutorial1, 1}});
+  ASSERT_TRUE(m.h.Press("DeleteSavedProgressButton"));
+  EXPECT_TRUE(m.h.store().Values().empty());
+  EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "777") << "no display is refreshed";
+  EXPECT_TRUE(m.Interactable("LevelButton12"));
+  // The next start of the menu is a fresh game.
+  m.Load();
+  EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "0");
+  EXPECT_FALSE(m.Interactable("LevelButton2"));
+  EXPECT_EQ(m.Int(pk::kFirstTimePlaying), 1);
+}
+
+TEST(DeveloperActions, MoreLevelsSetsElevenAndLeavesTheOpenMarketAlone) {
+  for (const int before : {1, 16}) {
+    SCOPED_TRACE(before);
+    MenuScene m;
+    m.Load({{pk::kCoins, 1000}, {pk::kMaxLevelReached, before}});
+    const bool squareOpen = BuyOn(m, kSquare);
+    ASSERT_TRUE(m.h.Press("MoreLevelsButton"));
+    EXPECT_EQ(m.Int(pk::kMaxLevelReached), 11);
+    EXPECT_EQ(m.SavedInt(pk::kMaxLevelReached), -999) << "no save follows";
+    EXPECT_EQ(BuyOn(m, kSquare), squareOpen);
+    EXPECT_EQ(m.h.Find("SquareLock1")->ActiveSelf(), !squareOpen);
+    // Buying something redraws the panel, still with the gate read at start.
+    m.Shop().UpgradeTriangleShootingPower();
+    EXPECT_EQ(BuyOn(m, kSquare), squareOpen);
+    m.Load();
+    EXPECT_TRUE(BuyOn(m, kSquare));
+    EXPECT_TRUE(BuyOn(m, kCircle));
+    EXPECT_TRUE(m.Interactable("LevelButton11"));
+    EXPECT_FALSE(m.Interactable("LevelButton12"));
+  }
+}
+
+TEST(DeveloperActions, FreeFunctionsActOnAnyStore) {
+  platform::SettingsStore store;
+  store.SetInt(pk::kCoins, 5);
+  progress::MoreLevels(store);
+  EXPECT_EQ(store.GetInt(pk::kMaxLevelReached, 0), 11);
+  progress::DeleteSavedProgress(store);
+  EXPECT_TRUE(store.Values().empty());
+}
+
+}  // namespace
