@@ -332,7 +332,11 @@ void Scene::RunFrameHooks() {
 void Scene::ResumeSequences(double clock, uint64_t frame) {
   sequences_.Resume(clock, frame, [](const void* owner) {
     const auto* o = static_cast<const GameObject*>(owner);
-    return o->ActiveInHierarchy() && !o->IsDestroyPending();
+    // A pending destroy of the owner or of any ancestor ends the sequence now.
+    for (const GameObject* p = o; p; p = p->Parent()) {
+      if (p->IsDestroyPending()) return false;
+    }
+    return o->ActiveInHierarchy();
   });
 }
 

@@ -117,11 +117,11 @@ void SequenceRunner::Start(Sequence seq, const void* owner) {
   t->serial = ++serial_;
   t->root.promise().task = t;
   tasks_.push_back(t);
+  ++running_;
   t->root.resume();
-  if (t->root.done()) {
-    t->killed = true;
-    if (!resuming_) Sweep();
-  }
+  --running_;
+  if (t->root.done()) t->killed = true;
+  if (running_ == 0) Sweep();
 }
 
 void SequenceRunner::Finish(SequenceTask* t) {
@@ -146,7 +146,7 @@ void SequenceRunner::Sweep() {
 
 void SequenceRunner::KillAll() {
   for (SequenceTask* t : tasks_) t->killed = true;
-  if (!resuming_) Sweep();
+  if (running_ == 0) Sweep();
 }
 
 size_t SequenceRunner::Count() const {

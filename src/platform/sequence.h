@@ -162,14 +162,16 @@ class SequenceRunner {
   double clock_ = 0;
   uint64_t frame_ = 0;
   uint64_t serial_ = 0;
-  bool resuming_ = false;
+  // How many sequence steps are under way (a step may start another sequence): finished frames
+  // are only freed when none is, so no frame is destroyed while its own code still runs.
+  int running_ = 0;
 };
 
 template <class AliveFn>
 void SequenceRunner::Resume(double clock, uint64_t frame, AliveFn alive) {
   clock_ = clock;
   frame_ = frame;
-  resuming_ = true;
+  ++running_;
   // Sequences started during this pass are appended and wait for the next frame.
   const size_t n = tasks_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -187,8 +189,8 @@ void SequenceRunner::Resume(double clock, uint64_t frame, AliveFn alive) {
     t->leaf.resume();
     if (t->root.done()) t->killed = true;
   }
-  resuming_ = false;
-  Sweep();
+  --running_;
+  if (running_ == 0) Sweep();
 }
 
 }  // namespace platform
