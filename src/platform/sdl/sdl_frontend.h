@@ -1,8 +1,11 @@
 #pragma once
 // The desktop front end: a real window with SDL2 (drawing, text, sound, keyboard, mouse, touch,
 // gamepad), and off-screen screenshots through the software renderer.
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/engine.h"
 
 namespace platform::sdl {
@@ -18,5 +21,18 @@ int RunWindow(Engine& engine, const WindowOptions& options);
 // Draws the engine's current frame off-screen (software renderer, RGB888) and writes a PNG.
 // Pixel-identical run to run; needs no display.
 bool Screenshot(Engine& engine, const std::string& path, std::string& error);
+
+// A draw list of a w x h screen as rows of RGB bytes, top row first, drawn the way Screenshot
+// draws (software renderer on an RGB888 surface).
+bool RenderToRgb(const DrawList& list, int w, int h, std::vector<uint8_t>& rgb, std::string& error);
+
+// Writes rows of RGB bytes (top row first) as a PNG file.
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb,
+              std::string& error);
+
+// The longest frame time handed to the engine: a stall (a dragged window, a debugger) is not
+// played back as one big step.
+inline constexpr double kMaxFrameSeconds = 0.1;
+double ClampFrameTime(double seconds);
 
 }  // namespace platform::sdl

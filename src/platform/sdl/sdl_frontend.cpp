@@ -1,0 +1,301 @@
+#include "platform/sdl/sdl_frontend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "art/names.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_draw.h"
+#include "platform/sdl/sdl_input.h"
+
+#ifdef TROVIQUE_HAS_STB
+#include <stb_image_write.h>
+#endif
+
+namespace platform::sdl {
+
+double ClampFrameTime(double seconds) {
+  if (!(seconds > 0)) return 0;  // also NaN
+  return std::min(seconds, kMaxFrameSeconds);
+}
+
+namespace {
+
+// Outside the 9:16 column: a shade darker than the game's ground, so the column reads as the
+// screen and the bars as the device around it.
+constexpr SDL_Color kLetterbox{6, 8, 14, 255};
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+
+// Draws `list` with the software renderer on a fresh surface of the given format.
+SurfacePtr RenderOffscreen(const DrawList& list, int w, int h, Uint32 format, SDL_Color clear,
+                           std::string& error) {
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+  if (!surface) {
+    error = std::string("cannot make a surface: ") + SDL_GetError();
+    return nullptr;
+  }
+  RendererPtr renderer(SDL_CreateSoftwareRenderer(surface.get()));
+  if (!renderer) {
+    error = std::string("cannot make the software renderer: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer.get(), clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer.get());
+  {
+    DrawListRenderer draw(renderer.get(), 64);
+    draw.Draw(list, Viewport{0, 0, w, h});
+  }
+  SDL_RenderPresent(renderer.get());
+  return surface;
+}
+
+// The window icon, drawn from the game's own icon sprite.
+void SetIcon(SDL_Window* window, Engine& engine) {
+  const SpriteRecipe* recipe = engine.Sprites().Find(art::sprite::kAppIcon);
+  if (!recipe) return;
+  constexpr int kSize = 64;
+  DrawList list;
+  Painter p(list, {kSize * 0.5f, kSize * 0.5f}, {kSize, kSize}, 0, Color{}, 0, 0);
+  (*recipe)(p);
+  std::string error;
+  SurfacePtr icon =
+      RenderOffscreen(list, kSize, kSize, SDL_PIXELFORMAT_RGBA32, SDL_Color{0, 0, 0, 0}, error);
+  if (icon) SDL_SetWindowIcon(window, icon.get());
+}
+
+// Frame pacing: vsync when the display really waits for it, else a clock-paced loop.
+class Pacer {
+ public:
+  explicit Pacer(bool vsyncRequested) : vsync_(vsyncRequested) {}
+
+  // Called once a frame after the present; sleeps what remains of the frame when needed.
+  void EndFrame(int targetFrameRate, int displayHz) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double since = lastEnd_ ? static_cast<double>(now - lastEnd_) / freq : 0;
+    lastEnd_ = now;
+    // The first frames tell whether the present blocks: a vsynced present keeps frames near
+    // the display's period; if they run much faster, vsync is not there (as under Xvfb).
+    if (vsync_ && probeFrames_ < kProbe) {
+      if (probeFrames_ > 0) probeSum_ += since;
+      if (++probeFrames_ == kProbe) {
+        const double avg = probeSum_ / (kProbe - 1);
+        const double period = 1.0 / std::max(30, displayHz > 0 ? displayHz : 60);
+        vsync_ = avg > period * 0.7;
+      }
+    }
+    const int target = targetFrameRate > 0 ? targetFrameRate : 60;
+    // With working vsync and a target at or above the display's rate, the display paces us.
+    if (vsync_ && (displayHz <= 0 || target >= displayHz - 2)) {
+      deadline_ = 0;
+      return;
+    }
+    const Uint64 period = static_cast<Uint64>(freq / target);
+    if (deadline_ == 0 || now > deadline_ + period) deadline_ = now;  // late: start afresh
+    deadline_ += period;
+    for (;;) {
+      const Uint64 t = SDL_GetPerformanceCounter();
+      if (t >= deadline_) break;
+      const double left = static_cast<double>(deadline_ - t) / freq;
+      if (left > 0.002) {
+        SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+      }
+      // The last millisecond is spun, for an even pace.
+    }
+    lastEnd_ = SDL_GetPerformanceCounter();
+  }
+
+ private:
+  static constexpr int kProbe = 30;
+  bool vsync_;
+  int probeFrames_ = 0;
+  double probeSum_ = 0;
+  Uint64 lastEnd_ = 0;
+  Uint64 deadline_ = 0;
+};
+
+int DisplayHz(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) return mode.refresh_rate;
+  return 0;
+}
+
+}  // namespace
+
+bool RenderToRgb(const DrawList& list, int w, int h, std::vector<uint8_t>& rgb,
+                 std::string& error) {
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+    error = "bad screen size " + std::to_string(w) + "x" + std::to_string(h);
+    return false;
+  }
+  SurfacePtr surface =
+      RenderOffscreen(list, w, h, SDL_PIXELFORMAT_RGB888, SDL_Color{0, 0, 0, 255}, error);
+  if (!surface) return false;
+  rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  if (SDL_LockSurface(surface.get()) != 0) {
+    error = std::string("cannot read the surface: ") + SDL_GetError();
+    return false;
+  }
+  // RGB888 keeps each pixel as 0x00RRGGBB in a 32-bit word.
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                      static_cast<size_t>(y) * surface->pitch);
+    uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+    for (int x = 0; x < w; ++x) {
+      const Uint32 px = row[x];
+      out[3 * x] = static_cast<uint8_t>(px >> 16);
+      out[3 * x + 1] = static_cast<uint8_t>(px >> 8);
+      out[3 * x + 2] = static_cast<uint8_t>(px);
+    }
+  }
+  SDL_UnlockSurface(surface.get());
+  return true;
+}
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb,
+              std::string& error) {
+  if (rgb.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 3) {
+    error = "the picture does not match its size";
+    return false;
+  }
+#ifdef TROVIQUE_HAS_STB
+  if (stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) == 0) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+#else
+  (void)path;
+  error = "no PNG writer is built in";
+  return false;
+#endif
+}
+
+bool Screenshot(Engine& engine, const std::string& path, std::string& error) {
+  DrawList list;
+  engine.Render(list);
+  std::vector<uint8_t> rgb;
+  const int w = engine.ScreenWidth(), h = engine.ScreenHeight();
+  return RenderToRgb(list, w, h, rgb, error) && WritePng(path, w, h, rgb, error);
+}
+
+int RunWindow(Engine& engine, const WindowOptions& options) {
+  // A left-button drag arrives as finger events, the one way touches come in (see sdl_input.h).
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
+      SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    engine.GetLog().Error(std::string("Cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window =
+      SDL_CreateWindow("Trovique", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(90, options.width), std::max(160, options.height), flags);
+  if (!window) {
+    engine.GetLog().Error(std::string("Cannot open a window: ") + SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window, 180, 320);
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    engine.GetLog().Error(std::string("Cannot draw in the window: ") + SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_RendererInfo info;
+  const bool vsync =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SetIcon(window, engine);
+
+  int code = 0;
+  {
+    AudioDevice audio(engine.GetLog());
+    DrawListRenderer draw(renderer);
+    InputTranslator input;
+    DrawList list;
+    Pacer pacer(vsync);
+    std::vector<SDL_GameController*> pads;
+    bool fullscreen = options.fullscreen;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool running = true;
+    while (running) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+          if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            pads.push_back(pad);
+          }
+        } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+          SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which);
+          if (pad) {
+            pads.erase(std::remove(pads.begin(), pads.end(), pad), pads.end());
+            SDL_GameControllerClose(pad);
+          }
+        }
+        switch (input.Handle(e)) {
+          case WindowAction::Quit:
+            running = false;
+            break;
+          case WindowAction::ToggleFullscreen:
+            fullscreen = !fullscreen;
+            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            break;
+          case WindowAction::None:
+            break;
+        }
+      }
+      if (!running) break;
+
+      // The drawable in real pixels (HiDPI), and the portrait column the game sees of it.
+      int dw = 0, dh = 0;
+      SDL_GetRendererOutputSize(renderer, &dw, &dh);
+      const Viewport vp = FitPortrait(dw, dh);
+      if (vp.w != engine.ScreenWidth() || vp.h != engine.ScreenHeight()) {
+        engine.SetScreenSize(vp.w, vp.h);
+      }
+      input.SetLayout(vp, dw, dh);
+
+      const Uint64 now = SDL_GetPerformanceCounter();
+      const double dt = ClampFrameTime(static_cast<double>(now - last) / freq);
+      last = now;
+      engine.RunFrame(input.TakeFrame(), dt);
+      audio.Process(engine.PendingAudio());
+      engine.ClearAudio();
+
+      engine.Render(list);
+      SDL_SetRenderDrawColor(renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+      SDL_RenderClear(renderer);
+      draw.Draw(list, vp);
+      SDL_RenderPresent(renderer);
+      if (engine.App().QuitRequested()) break;
+      pacer.EndFrame(engine.Time().targetFrameRate, DisplayHz(window));
+    }
+    for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace platform::sdl
