@@ -12,4 +12,16 @@ void MoreLevels(platform::SettingsStore& store) {
   store.SetInt(keys::kMaxLevelReached, kMoreLevelsMaxLevel);
 }
 
+bool ApplyDeveloperOption(std::string_view option, platform::SettingsStore& store) {
+  if (option == kResetProgressOption) {
+    DeleteSavedProgress(store);
+  } else if (option == kOpenLevelsOption) {
+    MoreLevels(store);
+  } else {
+    return false;
+  }
+  store.Save();
+  return true;
+}
+
 }  // namespace progress

@@ -1,5 +1,7 @@
 #pragma once
 // The two developer actions on the saved progress, for the market and the command line.
+#include <string_view>
+
 #include "platform/settings_store.h"
 
 namespace progress {
@@ -10,5 +12,13 @@ void DeleteSavedProgress(platform::SettingsStore& store);
 void MoreLevels(platform::SettingsStore& store);
 
 inline constexpr int kMoreLevelsMaxLevel = 11;
+
+// The command line's names for the two actions.
+inline constexpr const char* kResetProgressOption = "--reset-progress";
+inline constexpr const char* kOpenLevelsOption = "--open-levels";
+
+// Runs the action a command-line option names and saves, since a developer who asks for it from
+// the command line expects it to last. False (and nothing done) for any other option.
+bool ApplyDeveloperOption(std::string_view option, platform::SettingsStore& store);
 
 }  // namespace progress

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -544,6 +545,32 @@ TEST(DeveloperActions, FreeFunctionsActOnAnyStore) {
   EXPECT_EQ(store.GetInt(pk::kMaxLevelReached, 0), 11);
   progress::DeleteSavedProgress(store);
   EXPECT_TRUE(store.Values().empty());
+}
+
+TEST(DeveloperActions, CommandLineOptionsActAndSave) {
+  struct Row {
+    const char* option;
+    bool known;
+    int maxLevelAfter;  // -1: absent
+    bool coinsKept;
+  };
+  for (const Row r :
+       {Row{"--reset-progress", true, -1, false}, Row{"--open-levels", true, 11, true},
+        Row{"--reset", false, 16, true}, Row{"", false, 16, true}}) {
+    SCOPED_TRACE(r.option);
+    auto medium = std::make_unique<platform::MemoryMedium>();
+    platform::MemoryMedium* saved = medium.get();
+    platform::SettingsStore store(std::move(medium));
+    store.SetInt(pk::kCoins, 42);
+    store.SetInt(pk::kMaxLevelReached, 16);
+    EXPECT_EQ(progress::ApplyDeveloperOption(r.option, store), r.known);
+    EXPECT_EQ(store.GetInt(pk::kMaxLevelReached, -1), r.maxLevelAfter);
+    EXPECT_EQ(store.HasKey(pk::kCoins), r.coinsKept);
+    EXPECT_EQ(saved->saves, r.known ? 1 : 0);
+    if (r.known) {
+      EXPECT_EQ(saved->saved.size(), store.Values().size());
+    }
+  }
 }
 
 }  // namespace
