@@ -7,6 +7,7 @@
 
 #include "level/game_manager.h"
 #include "player/player.h"
+#include "playfield/burst_effect.h"
 #include "progress/keys.h"
 
 namespace player {
@@ -243,16 +244,22 @@ platform::Sequence PlayerController::ActivatePower() {
   // However the shot ends (also cut short when the piece is hidden at a failure), it is over:
   // otherwise the flag would stay up and the triangle could never fire again after a continue.
   struct ShotEnd {
-    PlayerController* self;
-    ~ShotEnd() { self->EndShot(); }
+    platform::Weak<PlayerController> self;
+    ~ShotEnd() {
+      if (PlayerController* pc = self.Get()) pc->EndShot();
+    }
   };
   if (player_) player_->PlaySound(player_->shootSound);
   totalBullets -= 1;
   if (triangleShoots) triangleShoots->text = std::to_string(totalBullets);
-  if (triangleBullet) GetScene().Clone(*triangleBullet, Object().WorldPosition(), true);
+  if (triangleBullet) {
+    GetScene()
+        .Clone(*triangleBullet, Object().WorldPosition(), true)
+        .SetName(triangleBullet->Name() + playfield::BurstEffect::kCloneSuffix);
+  }
   isTrianglePowerOn = true;
   UpdateTriangleSprite();
-  ShotEnd end{this};
+  ShotEnd end{platform::Weak<PlayerController>(this)};
   co_await platform::WaitSeconds(kShotSeconds);
 }
 

@@ -10,7 +10,11 @@ void BurstEffect::OnFrame() {
 platform::GameObject* BurstEffect::Spawn(const platform::GameObject* burstTemplate,
                                          platform::Vec3 worldPosition) {
   if (!burstTemplate) return nullptr;
-  return &burstTemplate->GetScene().Clone(*burstTemplate, worldPosition, /*active=*/true);
+  platform::GameObject& burst =
+      burstTemplate->GetScene().Clone(*burstTemplate, worldPosition, /*active=*/true);
+  // The template keeps its name to itself, so that lookups by name stay unique.
+  burst.SetName(burstTemplate->Name() + kCloneSuffix);
+  return &burst;
 }
 
 void BurstEffect::Describe(platform::FieldWriter& out) const {

@@ -9,6 +9,9 @@ class BurstEffect : public platform::ComponentOf<BurstEffect> {
  public:
   static constexpr const char* kTypeName = "BurstEffect";
 
+  // Appended to a template's name to name its clones.
+  static constexpr const char* kCloneSuffix = "(Clone)";
+
   float lifetime = 0.5f;
 
   void OnFrame() override;

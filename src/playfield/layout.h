@@ -16,13 +16,18 @@ inline constexpr float kSpawnY = 7;
 inline constexpr float kBorderY = -6.2f;
 inline constexpr platform::Vec2 kBorderHalf{6, 0.5f};
 
-// Probes for the screen fitter. A child at x projects to W/2 + x * H/10 and leaves the band
-// beyond 0.63 W when x > 1.3 W/H; the outer lanes fill a 9:16 screen, where 1.3 * 9/16 = 0.73125.
-// Just inside that, so a 9:16 screen keeps the full layout and any narrower one is fitted.
-inline constexpr float kFitProbeX = 0.7312f;
-
 inline constexpr float kLaneCentreY = 0;
-inline constexpr float kLaneWidth = 1.3f;
+// Lanes are as wide as their spacing, so the four of them make one band from -2.8 to 2.8.
+inline constexpr float kLaneWidth = 1.4f;
+inline constexpr float kLaneOuterEdge = 2.1f + kLaneWidth / 2;
+
+// Probes for the screen fitter. The camera shows 5 units above and below the centre, so a child at
+// x projects to W/2 + x * H/10 and leaves the middle band (37 % on each side) once
+// x > 0.26 * 5 * W/H. The lanes stop fitting once their outer edge passes the screen's edge,
+// 5 * W/H < kLaneOuterEdge. Probes at 0.26 * kLaneOuterEdge leave the band on exactly those
+// screens: a 9:16 screen keeps the full layout, anything narrower than 0.56 W/H is fitted.
+inline constexpr float kFitProbeX = 0.26f * kLaneOuterEdge;
+
 inline constexpr float kLaneHeight = 10.4f;
 inline constexpr float kPieceScale = 0.8f;
 inline constexpr platform::Vec2 kPieceHalf{0.5f, 0.5f};  // in the piece's scaled units
@@ -36,9 +41,11 @@ inline constexpr int kBulletOrder = 6;
 inline constexpr int kPieceOrder = 10;
 inline constexpr int kBurstOrder = 20;
 
-// A shape is in play for about two seconds (from the spawn row to the border at 6 units per
-// second, plus a 0.3 s pull-in). At the fastest spawn rate (one per 0.3 s) at most eight of one
-// kind are in play at once; the pools hold more, so no shape in play is taken again.
+// A shape is in play for about two and a half seconds: 12.3 units from the spawn row to the
+// border at 6 units per second, or its fall to the piece plus a 0.3 s pull-in. At level 15's rate
+// (one spawn per 0.5 s) about five shapes are in play at once, all circles while the imitation
+// runs. The pools hold more than twice that, so no shape still in play is taken again, also at
+// a spawn rate as fast as one per 0.2 s.
 inline constexpr int kEnemyPoolSize = 16;
 inline constexpr int kKindPoolSize = 12;
 

@@ -25,6 +25,7 @@ void ObjectPooler::OnCreate() {
 void ObjectPooler::OnSceneStart() {
   poolDictionary.clear();
   clones_.clear();
+  handOutsInPlay_ = 0;
   for (const Pool& pool : pools) {
     ObjectQueue queue;
     queue.Reserve(kQueueReserve);
@@ -45,7 +46,8 @@ platform::GameObject& ObjectPooler::MakeClone(const Pool& pool) {
   platform::GameObject& clone =
       GetScene().Clone(*pool.templ, pool.templ->WorldPosition(), /*active=*/false);
   clone.SetRotation(pool.templ->Rotation());
-  ++clones_[pool.tag];
+  // "EnemyShape1", "EnemyShape2", ...: each pooled shape has a name of its own.
+  clone.SetName(pool.tag + "Shape" + std::to_string(++clones_[pool.tag]));
   return clone;
 }
 
@@ -61,6 +63,7 @@ platform::GameObject* ObjectPooler::SpawnFromPool(std::string_view tag, platform
   if (queue.Empty()) return nullptr;  // no definition to grow from
   platform::GameObject* obj = queue.Front();
   queue.Pop();
+  if (obj->ActiveSelf()) ++handOutsInPlay_;  // still falling: it is simply placed anew
 
   // A shape may come back while a pull-in still holds it shrunk and without contact (the pull-in
   // ended with its owner, or the shape's turn came again before it ended): hand it out whole, as
@@ -110,6 +113,7 @@ void ObjectPooler::Describe(platform::FieldWriter& out) const {
   for (const auto& [tag, queue] : poolDictionary) {
     pools_json[tag] = {{"queued", queue.Size()}, {"clones", ClonesOf(tag)}};
   }
+  out.Field("handOutsInPlay", handOutsInPlay_);
 }
 
 }  // namespace playfield

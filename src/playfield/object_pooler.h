@@ -58,11 +58,14 @@ class ObjectPooler : public platform::ComponentOf<ObjectPooler> {
 
   // Clones made for the tag since scene start (the pool's size plus any growth).
   int ClonesOf(std::string_view tag) const;
+  // Hand-outs that took an object still in play (a pool too small for the field).
+  int HandOutsInPlay() const { return handOutsInPlay_; }
 
  private:
   const Pool* Definition(std::string_view tag) const;
   platform::GameObject& MakeClone(const Pool& pool);
   std::map<std::string, int, std::less<>> clones_;
+  int handOutsInPlay_ = 0;
 };
 
 }  // namespace playfield
