@@ -35,6 +35,23 @@ test('the page fills a phone screen and keeps the game upright on a wide one', a
     assert.ok(box.scrollW <= 390 && box.scrollH <= 844, 'nothing scrolls');
     assert.equal(box.loading, false, 'the loading indicator is gone once the game draws');
 
+    // Installable: a manifest for a portrait full-screen app, with icons that are real images.
+    const app = await phone.page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = await Promise.all(manifest.icons.map((icon) => new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve(`${img.naturalWidth}x${img.naturalHeight} ${icon.sizes}`);
+        img.onerror = () => resolve(`unreadable ${icon.src}`);
+        img.src = new URL(icon.src, link.href).href;
+      })));
+      return { name: manifest.name, display: manifest.display, orientation: manifest.orientation, icons };
+    });
+    assert.equal(app.name, 'Trovique');
+    assert.equal(app.orientation, 'portrait');
+    assert.ok(['fullscreen', 'standalone'].includes(app.display));
+    assert.deepEqual(app.icons, ['192x192 192x192', '512x512 512x512']);
+
     // A landscape desktop window: the game keeps 9:16, centred between bars.
     await phone.page.setViewportSize({ width: 1280, height: 720 });
     await waitFor(phone.page, 'the letterboxed canvas', () => phone.page.evaluate(() =>
