@@ -44,8 +44,8 @@ inline constexpr int kBurstOrder = 20;
 // A shape is in play for about two and a half seconds: 12.3 units from the spawn row to the
 // border at 6 units per second, or its fall to the piece plus a 0.3 s pull-in. At level 15's rate
 // (one spawn per 0.5 s) about five shapes are in play at once, all circles while the imitation
-// runs. The pools hold more than twice that, so no shape still in play is taken again, also at
-// a spawn rate as fast as one per 0.2 s.
+// runs. A pool grows only when its queue runs empty, which a pool of one or more never does; the
+// sizes leave every kind room for more than twice the shapes in play.
 inline constexpr int kEnemyPoolSize = 16;
 inline constexpr int kKindPoolSize = 12;
 

@@ -90,8 +90,7 @@ class FieldScene : public ::testing::Test {
   int Bursts(const std::string& templateName) {
     int n = 0;
     for (const auto& o : h.scene().Objects()) {
-      if (o->Name() == templateName && o.get() != h.Find(templateName) && !o->IsDestroyed() &&
-          o->ActiveSelf()) {
+      if (o->Name() == templateName + "(Clone)" && !o->IsDestroyed() && o->ActiveSelf()) {
         ++n;
       }
     }
