@@ -186,6 +186,8 @@ void BuildBackground(Scene& s) {
   canvas.AddComponent<platform::Canvas>().sortingOrder = -10;
   GameObject& area = Node(s, "BackgroundArea", &canvas, {0, 0},
                           {platform::kReferenceWidth, platform::kReferenceHeight});
+  // Scenery stays behind the panels: dimmed as a whole, so the faders still run from 0 to 1.
+  area.AddComponent<platform::FadeGroup>().opacity = 0.5f;
   // Ten animated shapes drifting behind the UI, two columns of five.
   for (int i = 0; i < 10; ++i) {
     const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (300.0f + 90.0f * static_cast<float>(i % 3));
@@ -437,7 +439,7 @@ ItemWidgets MarketItem(Scene& s, GameObject* panel, float y, const ItemInfo& inf
 // A lock over a gated item, shown while its gate is closed.
 GameObject& Lock(Scene& s, std::string name, GameObject* card, const char* phrase) {
   GameObject& lock =
-      Card(s, std::move(name), card, {0, 0}, {1000, 226}, {0.04f, 0.05f, 0.1f, 0.8f});
+      Card(s, std::move(name), card, {0, 0}, {1000, 226}, {0.04f, 0.05f, 0.1f, 0.93f});
   Picture(s, "LockIcon", &lock, {-410, 0}, {110, 110}, art::sprite::kIconLock);
   Text(s, "LockText", &lock, {60, 0}, {760, 80}, phrase, 44, kText, platform::TextAlign::Left,
        true);
