@@ -4,7 +4,7 @@ build_web() {
   need_packages emscripten nlohmann-json3-dev cmake
   export NODE_PATH=/usr/share/nodejs
   local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
+  jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
   cmake --preset web >/dev/null
   cmake --build --preset web -j "$jobs"
 }
