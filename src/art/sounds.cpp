@@ -91,32 +91,39 @@ class Mix {
                                                  1.0f / static_cast<float>(std::max(1, sustain)))
                                       : 1;
     const uint32_t vibStep = PhaseStep(6.0f, rate_);
+    const float toStep = 4294967296.0f / static_cast<float>(rate_);
+    const bool steady = glide == 1 && t.vibrato <= 0;
+    const int size = static_cast<int>(buf_.size());
     uint32_t ph = 0, ph2 = 0, ph3 = 0, vib = 0;
+    uint32_t step = PhaseStep(t.freq, rate_);
     float freq = t.freq, env = 1;
-    for (int i = 0; i < n; ++i) {
-      int at = first + i;
-      if (wrap_) {
-        at %= static_cast<int>(buf_.size());
-      } else if (at >= static_cast<int>(buf_.size())) {
-        break;
+    int at = first;
+    if (wrap_) at %= size;
+    for (int i = 0; i < n; ++i, ++at) {
+      if (at >= size) {
+        if (!wrap_) break;
+        at -= size;
       }
       float shape = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
-      if (i >= sustain)
+      if (i >= sustain) {
         shape *= 1.0f - static_cast<float>(i - sustain) / static_cast<float>(release);
-      float f = freq;
-      if (t.vibrato > 0) f *= 1.0f + t.vibrato * Sine(vib);
+      }
       float s = Sine(ph);
       if (t.overtone > 0) s += t.overtone * Sine(ph2);
       if (t.third > 0) s += t.third * Sine(ph3);
       if (t.drive > 0) s = std::tanh(s * (1 + t.drive));
       buf_[static_cast<size_t>(at)] += s * t.amp * env * shape;
-      const uint32_t step = PhaseStep(f, rate_);
+      if (!steady) {
+        float f = freq;
+        if (t.vibrato > 0) f *= 1.0f + t.vibrato * Sine(vib);
+        step = static_cast<uint32_t>(f * toStep);
+        vib += vibStep;
+        if (i < sustain) freq *= glide;
+      }
       ph += step;
       ph2 += step * 2;
       ph3 += step * 3;
-      vib += vibStep;
       env *= decayK;
-      if (i < sustain) freq *= glide;
     }
   }
 

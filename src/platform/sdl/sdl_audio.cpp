@@ -26,7 +26,8 @@ AudioDevice::AudioDevice(Log& log) : log_(log) {
     open_ = true;
   } else {
     const std::string reason = SDL_GetError();
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Override: a plain hint loses to an SDL_AUDIODRIVER variable naming the driver that failed.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (TryOpen()) {
       open_ = true;
       log_.Warning("Audio device unavailable (" + reason + "); using the dummy driver");
@@ -183,9 +184,13 @@ void AudioDevice::Process(const std::vector<AudioCommand>& commands) {
   }
 }
 
-bool AudioDevice::SourcePlaying(uint32_t source) const { return OwnChannel(source) >= 0; }
+bool AudioDevice::SourcePlaying(uint32_t source) const {
+  return OwnChannel(source) >= 0;
+}
 
-int AudioDevice::ChannelsPlaying() const { return open_ ? Mix_Playing(-1) : 0; }
+int AudioDevice::ChannelsPlaying() const {
+  return open_ ? Mix_Playing(-1) : 0;
+}
 
 float AudioDevice::SourceChannelVolume(uint32_t source) const {
   const int ch = OwnChannel(source);
