@@ -1,0 +1,103 @@
+// The desktop front end's costs: making the art at start, an engine from nothing to its first
+// drawn frame, and drawing a busy level frame with the software renderer (1080 x 1920).
+//   build/release/frontend_bench
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/setup.h"
+#include "art/art.h"
+#include "platform/draw_list.h"
+#include "platform/engine.h"
+#include "platform/sdl/sdl_draw.h"
+#include "progress/keys.h"
+
+namespace {
+
+app::SetupOptions Options() {
+  app::SetupOptions o;
+  o.echoLog = false;
+  o.ads = "none";
+  o.seeded = true;
+  o.seed = 7;
+  o.systemLanguage = "en";
+  return o;
+}
+
+void BM_SynthesizeClips(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::AudioLibrary clips;
+    art::AddClips(clips);
+    benchmark::DoNotOptimize(clips.All().size());
+  }
+}
+BENCHMARK(BM_SynthesizeClips)->Unit(benchmark::kMillisecond);
+
+void BM_RegisterSprites(benchmark::State& state) {
+  for (auto _ : state) {
+    platform::SpriteLibrary sprites;
+    art::AddSprites(sprites);
+    benchmark::DoNotOptimize(sprites.Has("app_icon"));
+  }
+}
+BENCHMARK(BM_RegisterSprites)->Unit(benchmark::kMicrosecond);
+
+// Engine, art, scenes and services made, the menu loaded, one frame run and drawn to pixels:
+// what stands between the start of the process and its first presented frame, but the window.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  for (auto _ : state) {
+    auto engine = app::MakeEngine(Options());
+    engine->SetScreenSize(540, 960);
+    engine->LoadSceneNow("Menu");
+    engine->RunFrame({}, 1.0 / 60);
+    platform::DrawList list;
+    engine->Render(list);
+    platform::sdl::DrawListRenderer draw(renderer);
+    draw.Draw(list, {0, 0, 540, 960});
+    SDL_RenderPresent(renderer);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Level 15 with the field full of shapes, drawn again and again.
+void BM_DrawBusyLevelFrame(benchmark::State& state) {
+  auto engine = app::MakeEngine(Options());
+  namespace keys = progress::keys;
+  engine->Store().SetInt(keys::kSelectedLevel, 15);
+  engine->Store().SetInt(keys::kMaxLevelReached, 15);
+  for (const char* k : {keys::kShowTutorial1, keys::kShowTutorial2, keys::kShowTutorial3}) {
+    engine->Store().SetInt(k, 1);
+  }
+  engine->LoadSceneNow("Levels");
+  // Through the countdown and a few seconds of falling shapes; the piece dodges nothing, so
+  // stop before the first shape reaches it.
+  for (int i = 0; i < 60 * 5 + 40; ++i) {
+    engine->RunFrame({}, 1.0 / 60);
+    engine->ClearAudio();
+  }
+  platform::DrawList list;
+  engine->Render(list);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  platform::sdl::DrawListRenderer draw(renderer);
+  for (auto _ : state) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    draw.Draw(list, {0, 0, 1080, 1920});
+    SDL_RenderPresent(renderer);
+  }
+  state.counters["commands"] = static_cast<double>(list.Commands().size());
+  state.counters["triangles"] = static_cast<double>(draw.LastTriangleCount());
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+BENCHMARK(BM_DrawBusyLevelFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
