@@ -292,6 +292,13 @@ EM_JS(int, tq_open_url, (const char* url), {
   return 1;
 });
 
+/* A page cannot close its tab; an installed app's own window can close. */
+EM_JS(void, tq_quit, (), {
+  var app = window.matchMedia &&
+            window.matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches;
+  if (app) window.close();
+});
+
 // clang-format on
 
 namespace platform::web {
@@ -380,6 +387,7 @@ struct Frontend {
   double sinceRun = 0;
   int backingW = 1, backingH = 1, cssW = 1, cssH = 1;
   bool mouseDown = false;
+  bool quitHandled = false;
   // What the frames cost, for the test hook.
   double workMs = 0, workMsMax = 0;
   int workFrames = 0;
@@ -553,6 +561,11 @@ void Frame() {
   Pack(g->list, g->packed);
   tq_draw(g->packed.data(), static_cast<int>(g->list.Commands().size()),
           reinterpret_cast<const float*>(g->list.Points().data()), TextBase(g->list));
+  if (engine.App().QuitRequested() && !g->quitHandled) {
+    g->quitHandled = true;
+    if (engine.Store().Dirty()) engine.Store().Save();
+    tq_quit();
+  }
   const double work = emscripten_get_now() - workStart;
   g->workMs += work;
   g->workMsMax = work > g->workMsMax ? work : g->workMsMax;
