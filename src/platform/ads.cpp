@@ -255,16 +255,47 @@ void TestAdvertOverlay::Draw(DrawList& out, int screenW, int screenH) {
   out.Text("No real advert is shown here", {mid.x, mid.y + 380 * s}, 44 * s, white);
   out.Text("Ad unit: " + adUnitId_, {mid.x, mid.y + 300 * s}, 40 * s, white.WithAlpha(0.7f));
   const float ring = 150 * s;
-  out.Circle({mid.x, mid.y}, ring, Color::FromBytes(72, 160, 255));
-  out.Circle({mid.x, mid.y}, ring * 0.82f, Color::FromBytes(30, 36, 60));
+  const Vec2 c{mid.x, mid.y + 20 * s};
   if (remaining_ > 0) {
+    // The countdown inside a ring of dots that light up as the seconds pass.
+    out.Circle(c, ring, Color::FromBytes(72, 160, 255));
+    out.Circle(c, ring * 0.86f, Color::FromBytes(30, 36, 60));
+    constexpr int kDots = 20;
+    const float done = 1.0f - remaining_ / kCountdownSeconds;
+    for (int i = 0; i < kDots; ++i) {
+      const float a = 1.5707964f - 6.2831855f * static_cast<float>(i) / kDots;
+      const Vec2 p{c.x + std::cos(a) * ring * 1.22f, c.y + std::sin(a) * ring * 1.22f};
+      const bool lit = static_cast<float>(i) < done * kDots;
+      out.Circle(p, 9 * s, lit ? Color::FromBytes(255, 170, 60) : white.WithAlpha(0.18f));
+    }
     const int secs = static_cast<int>(std::ceil(remaining_));
-    out.Text(std::to_string(secs), {mid.x, mid.y}, 150 * s, white, TextAlign::Center, true);
-    out.Text("Watch to the end for the reward", {mid.x, mid.y - 260 * s}, 40 * s,
+    out.Text(std::to_string(secs), c, 150 * s, white, TextAlign::Center, true);
+    out.Text("Watch to the end for the reward", {mid.x, mid.y - 300 * s}, 40 * s,
              white.WithAlpha(0.8f));
   } else {
-    out.Text("Reward earned", {mid.x, mid.y}, 56 * s, white, TextAlign::Center, true);
-    out.Text("Close the advert to collect it", {mid.x, mid.y - 260 * s}, 40 * s,
+    // A tick in a green ring: the advert has been watched.
+    const Color green = Color::FromBytes(84, 214, 120);
+    out.Circle(c, ring, green);
+    out.Circle(c, ring * 0.86f, Color::FromBytes(30, 36, 60));
+    const float w = 13 * s;
+    auto stroke = [&](Vec2 a, Vec2 b) {
+      const float dx = b.x - a.x, dy = b.y - a.y;
+      const float len = std::sqrt(dx * dx + dy * dy);
+      const Vec2 n{-dy / len * w, dx / len * w};
+      const Vec2 quad[4] = {{a.x + n.x, a.y + n.y},
+                            {b.x + n.x, b.y + n.y},
+                            {b.x - n.x, b.y - n.y},
+                            {a.x - n.x, a.y - n.y}};
+      out.Polygon(quad, 4, green);
+      out.Circle(a, w, green);
+      out.Circle(b, w, green);
+    };
+    const Vec2 k1{c.x - 58 * s, c.y + 2 * s}, k2{c.x - 16 * s, c.y - 42 * s},
+        k3{c.x + 64 * s, c.y + 52 * s};
+    stroke(k1, k2);
+    stroke(k2, k3);
+    out.Text("Reward earned", {mid.x, mid.y - 230 * s}, 52 * s, white, TextAlign::Center, true);
+    out.Text("Close the advert to collect it", {mid.x, mid.y - 300 * s}, 40 * s,
              white.WithAlpha(0.8f));
   }
   const Rect b = ButtonRect(screenW, screenH);

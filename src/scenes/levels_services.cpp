@@ -52,9 +52,12 @@ platform::Button& AdButton(Scene& s, const char* name, GameObject* parent, Vec2 
   iconImage.color = kAdText;
   iconImage.preserveAspect = true;
 
-  GameObject& caption = Node(s, "Caption", &o, {size.y * 0.25f, 0}, {size.x - size.y, size.y});
+  // The caption fills what the icon leaves; its size fits the longer phrases on one line.
+  const float left = -size.x * 0.5f + size.y * 0.6f + iconSide * 0.5f + size.y * 0.1f;
+  const float right = size.x * 0.5f - size.y * 0.15f;
+  GameObject& caption = Node(s, "Caption", &o, {(left + right) * 0.5f, 0}, {right - left, size.y});
   auto& label = caption.AddComponent<platform::Label>();
-  label.size = size.y * 0.34f;
+  label.size = size.y * 0.28f;
   label.color = kAdText;
   label.bold = true;
   caption.AddComponent<platform::LocalizedLabel>().phrase = phrase;
