@@ -67,6 +67,22 @@ test('the page fills a phone screen and keeps the game upright on a wide one', a
   }
 });
 
+test('a first visit speaks the browser\'s language', async () => {
+  const captions = {};
+  for (const locale of ['en-US', 'es-ES']) {
+    const phone = await launchPhone({ locale });
+    try {
+      await openGame(phone.page);
+      captions[locale] = (await look(phone.page, 'MenuToLevelsButton/Caption')).text;
+      assert.deepEqual(phone.problems, []);
+    } finally {
+      await phone.browser.close();
+    }
+  }
+  assert.ok(captions['en-US'] && captions['es-ES'], JSON.stringify(captions));
+  assert.notEqual(captions['es-ES'], captions['en-US']);
+});
+
 // Plays level 1 as a player would: steer under the falling triangles, away from the enemies.
 async function playUntilCoin(page) {
   let laneWidth = null;

@@ -18,10 +18,10 @@ function serveSite() {
 }
 
 // A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, with a touch screen.
-async function launchPhone() {
+async function launchPhone({ locale = 'en-US' } = {}) {
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-gpu', '--disable-quic'] });
   const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale,
   });
   const page = await context.newPage();
   const problems = [];
