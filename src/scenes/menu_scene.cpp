@@ -451,7 +451,12 @@ void BuildMarketPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   auto* ui = b.ui;
   auto* m = b.market;
   ui->marketPanelCanvas = &panel;
-  Header(s, p, "MenuMarketTitle", "MarketToMenuButton", [ui] { ui->MarketToMenu(); });
+  // The main panel has its own coin label, which purchases do not touch: adding nothing brings it
+  // up to the stored balance on the way back.
+  Header(s, p, "MenuMarketTitle", "MarketToMenuButton", [ui] {
+    ui->IncrementCoins(0);
+    ui->MarketToMenu();
+  });
   // The market writes this label only after a purchase, so it starts with the stored balance.
   const int coins = s.GetEngine().Store().GetInt(progress::keys::kCoins, 0);
   m->coinsText = &CoinPill(s, p, {360, 800}, std::to_string(coins));

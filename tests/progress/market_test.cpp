@@ -480,6 +480,19 @@ TEST(MarketPurchase, ARefusalGreysTheButtonUntilTheNextRefresh) {
   EXPECT_TRUE(BuyOn(m, kShooting));
 }
 
+TEST(MarketCoins, TheMainPanelShowsTheBalanceLeftAfterShopping) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 100}, {pk::kMenuMethod, 1}});
+  m.h.Seconds(menu_testing::kTransitionSeconds);
+  ASSERT_TRUE(m.h.Press("TriangleShootingPowerBtn"));
+  EXPECT_EQ(m.Text("MarketPanelCanvas/CoinsText"), "75");
+  ASSERT_TRUE(m.h.Press("MarketToMenuButton"));
+  m.h.Seconds(menu_testing::kTransitionSeconds);
+  EXPECT_TRUE(m.Shown("MenuPanelCanvas"));
+  EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "75");
+  EXPECT_EQ(m.Int(pk::kCoins), 75);
+}
+
 TEST(MarketCoins, DecrementCoinsRefusesMoreThanTheBalance) {
   MenuScene m;
   m.Load({{pk::kCoins, 100}});
