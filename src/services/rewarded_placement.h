@@ -9,6 +9,9 @@
 //   Showing   visible, not clickable                      a press (ShowAd)
 //   Rewarded  hidden                                      a completed showing
 //   Spent     visible, not clickable                      a skipped or failed showing
+//
+// A showing pays at most once: a completion report that repeats one already heard, or that comes
+// with no showing asked for, grants nothing.
 #include <string>
 #include <vector>
 
