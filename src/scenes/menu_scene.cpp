@@ -30,7 +30,6 @@ using platform::Vec2;
 
 constexpr const char* kWebsite = "https://example.org/trovique";
 constexpr const char* kVersion = "1.0.0";
-constexpr int kLevelCount = 15;
 constexpr int kLevelsPerPage = 5;
 
 Color Rgb(art::palette::Rgb c, float a = 1) {
