@@ -1,5 +1,6 @@
 #include "scenes/levels_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "menus/tutorials_manager.h"
 #include "platform/components.h"
 #include "platform/localisation.h"
+#include "progress/keys.h"
 #include "services/analytics_manager.h"
 
 namespace scenes {
@@ -127,12 +129,17 @@ platform::Button& TextButton(Scene& s, std::string name, GameObject* parent, Vec
   AddImage(o, art::sprite::kButton, color, size.y * 0.3f, false);
   auto& b = o.AddComponent<platform::Button>();
   b.BindInScene(std::move(handler));
+  // The icon near the left end; the caption centred in the room to its right, so that a long
+  // caption never runs under the icon.
   const float iconSide = size.y * 0.48f;
   if (icon) {
-    Picture(s, "Icon", &o, {-size.x * 0.5f + size.y * 0.55f, 0}, {iconSide, iconSide}, icon);
+    Picture(s, "Icon", &o, {-size.x * 0.5f + size.y * 0.5f, 0}, {iconSide, iconSide}, icon);
   }
-  Text(s, "Caption", &o, {icon ? size.y * 0.22f : 0, 0}, {size.x - size.y, size.y}, phrase,
-       size.y * 0.34f, kText, TextAlign::Center, true);
+  const Vec2 captionAt = icon ? Vec2{size.y * 0.25f, 0} : Vec2{0, 0};
+  const Vec2 captionBox =
+      icon ? Vec2{size.x - size.y * 1.1f, size.y} : Vec2{size.x - size.y * 0.6f, size.y};
+  Text(s, "Caption", &o, captionAt, captionBox, phrase, size.y * 0.34f, kText, TextAlign::Center,
+       true);
   return b;
 }
 
@@ -165,7 +172,8 @@ platform::Label& TallyRow(Scene& s, GameObject* parent, std::string rowName, con
   const float size = total ? 64.0f : 50.0f;
   Text(s, "Caption", &row, {-170, 0}, {460, 96}, phrase, size, total ? kText : kMuted,
        TextAlign::Left, total);
-  auto& value = Value(s, std::move(valueName), &row, {200, 0}, {300, 96}, total ? 76.0f : 56.0f,
+  // Right-aligned so that the digits end just before the coin.
+  auto& value = Value(s, std::move(valueName), &row, {170, 0}, {300, 96}, total ? 76.0f : 56.0f,
                       total ? kGold : kText, TextAlign::Right);
   Picture(s, "CoinIcon", &row, {370, 0}, {total ? 72.0f : 56.0f, total ? 72.0f : 56.0f},
           art::sprite::kIconCoin);
@@ -216,8 +224,7 @@ GameObject* BuildTutorial(Scene& s, GameObject* canvas, menus::TutorialsManager*
     const std::string page = n + "_" + std::to_string(k + 1);
     GameObject& card = Node(s, "ShowTutorial_" + page, &panel, cardCenter, cardSize);
     AddImage(card, {}, kCard, 56, false);
-    Text(s, "Title", &card, {0, 535}, {900, 110}, text.title, 70, kAccent, TextAlign::Center,
-         true);
+    Text(s, "Title", &card, {0, 535}, {900, 110}, text.title, 70, kAccent, TextAlign::Center, true);
     GameObject& frame = Node(s, "PictureFrame", &card, {0, 175}, {640, 560});
     AddImage(frame, {}, Color{1, 1, 1, 0.05f}, 40, false);
     Picture(s, "Picture", &frame, {0, 0}, {600, 520}, text.picture);
@@ -282,10 +289,9 @@ void BuildLevelsScene(Scene& scene) {
   gm.winningSound = art::clip::kLevelCompleted;
   gm.gameOverSound = art::clip::kLevelFailed;
   gm.countCoins = art::clip::kCountCoins;
-  gm.yellowColor = {art::palette::kTriangle.r, art::palette::kTriangle.g,
-                    art::palette::kTriangle.b, 255};
-  gm.greenColor = {art::palette::kSquare.r, art::palette::kSquare.g, art::palette::kSquare.b,
-                   255};
+  gm.yellowColor = {art::palette::kTriangle.r, art::palette::kTriangle.g, art::palette::kTriangle.b,
+                    255};
+  gm.greenColor = {art::palette::kSquare.r, art::palette::kSquare.g, art::palette::kSquare.b, 255};
   gm.blueColor = {art::palette::kCircle.r, art::palette::kCircle.g, art::palette::kCircle.b, 255};
   gm.cameraAudioSource = &music;
   parts.gameManager = &gm;
@@ -312,8 +318,8 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
 
   // The frame around the four lanes: the lanes fill the reference width (x = -2.8 ... 2.8 in the
   // world at 192 reference pixels per unit) and the full height.
-  gm.gameBorder = &Picture(s, "GameBorder", &canvas, {0, 0}, {1080, 1920},
-                           art::sprite::kFieldFrame);
+  gm.gameBorder =
+      &Picture(s, "GameBorder", &canvas, {0, 0}, {1080, 1920}, art::sprite::kFieldFrame);
   gm.gameBorder->preserveAspect = false;
 
   // ---- HUD, on the screen's top edge.
@@ -325,8 +331,8 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   Picture(s, "CoinIcon", &pill, {-110, 0}, {80, 80}, art::sprite::kIconCoin);
   gm.coinsText = &Value(s, "CoinsText", &pill, {45, 0}, {200, 110}, 62, kGold, TextAlign::Left);
   gm.coinsText->Object().GetComponent<platform::UiRect>()->position = {-50 + 100, 0};
-  gm.timerText = &Value(s, "TimerText", &canvas, {0, -95}, {340, 120}, 84, kText,
-                        TextAlign::Center, top);
+  gm.timerText =
+      &Value(s, "TimerText", &canvas, {0, -95}, {340, 120}, 84, kText, TextAlign::Center, top);
   gm.timerText->text = "00:00";
   {
     GameObject& o = Node(s, "PauseButton", &canvas, {430, -95}, {150, 150}, top);
@@ -387,21 +393,33 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   const Vec2 endCard{940, 1300};
   {
     Panel p = MakePanel(s, "GameOverPanel", &canvas, endCard);
-    gm.levelFailedText = &Value(s, "LevelFailedText", p.card, {0, 520}, {900, 130}, 76, kDanger);
-    gm.levelFailedText->text.clear();
+    Picture(s, "Enemy", p.card, {0, 520}, {150, 150}, art::sprite::kFallingEnemy);
+    gm.levelFailedText = &Value(s, "LevelFailedText", p.card, {0, 385}, {900, 120}, 72, kDanger);
+    // The controller writes this title on a failure without an offer; after a declined offer the
+    // panel shows what the scene put here, so the scene puts the same words for the level that
+    // the controller will play (a stored level without a tuning plays the nearest one).
+    {
+      platform::Engine& e = s.GetEngine();
+      const int stored =
+          e.Store().GetInt(progress::keys::kSelectedLevel, progress::keys::kSelectedLevelDefault);
+      const int played = std::clamp(stored, 1, level::kLevelCount);
+      gm.levelFailedText->text = e.Loc().Translate(level::phrases::kLevel) +
+                                 std::to_string(played) +
+                                 e.Loc().Translate(level::phrases::kFailed);
+    }
     gm.currentCoinsText =
-        &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, "CurrentCoinsText", 330, false);
+        &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, "CurrentCoinsText", 255, false);
     gm.bonusCoinsText =
-        &TallyRow(s, p.card, "BonusRow", phrase::kTimeBonus, "BonusCoinsText", 230, false);
-    Separator(s, p.card, 165);
+        &TallyRow(s, p.card, "BonusRow", phrase::kTimeBonus, "BonusCoinsText", 160, false);
+    Separator(s, p.card, 98);
     gm.totalCoinsText =
-        &TallyRow(s, p.card, "TotalRow", phrase::kTotal, "TotalCoinsText", 85, true);
+        &TallyRow(s, p.card, "TotalRow", phrase::kTotal, "TotalCoinsText", 22, true);
     GameObject& buttons = Group(s, "OverButtons", p.card, endCard);
     TextButton(s, "RetryLevelButton", &buttons, {0, -170}, {760, 160}, kAccent, phrase::kRetry,
                art::sprite::kIconRetry, [g] { g->RetryLevel(); });
-    TextButton(s, "GOverGoToMarketButton", &buttons, {-195, -350}, {370, 150}, kInfo,
+    TextButton(s, "GOverGoToMarketButton", &buttons, {-210, -350}, {400, 150}, kInfo,
                phrase::kMarket, art::sprite::kIconMarket, [g] { g->GOverGoToMarketButton(); });
-    TextButton(s, "GOverGoToLevelsButton", &buttons, {195, -350}, {370, 150}, kInfo,
+    TextButton(s, "GOverGoToLevelsButton", &buttons, {210, -350}, {400, 150}, kInfo,
                phrase::kLevels, art::sprite::kIconLevels, [g] { g->GOverGoToLevelsButton(); });
     buttons.SetActive(false);
     gm.gameOverPanel = p.panel;
@@ -415,8 +433,7 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   {
     Panel p = MakePanel(s, "WinningPanel", &canvas, endCard);
     Picture(s, "Star", p.card, {0, 520}, {150, 150}, art::sprite::kStar, kGold);
-    gm.levelCompleteText =
-        &Value(s, "LevelCompleteText", p.card, {0, 385}, {900, 120}, 72, kGood);
+    gm.levelCompleteText = &Value(s, "LevelCompleteText", p.card, {0, 385}, {900, 120}, 72, kGood);
     gm.levelCompleteText->text.clear();
     gm.currentWinningCoinsText =
         &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, "CurrentWinningCoinsText", 255, false);
@@ -428,9 +445,9 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
     GameObject& buttons = Group(s, "WinningButtons", p.card, endCard);
     TextButton(s, "NextLevelButton", &buttons, {0, -170}, {760, 160}, kGood, phrase::kNext,
                art::sprite::kIconPlay, [g] { g->NextLevelButton(); });
-    TextButton(s, "GoToMarketButton", &buttons, {-195, -350}, {370, 150}, kInfo, phrase::kMarket,
+    TextButton(s, "GoToMarketButton", &buttons, {-210, -350}, {400, 150}, kInfo, phrase::kMarket,
                art::sprite::kIconMarket, [g] { g->GoToMarketButton(); });
-    TextButton(s, "GoToLevelsButton", &buttons, {195, -350}, {370, 150}, kInfo, phrase::kLevels,
+    TextButton(s, "GoToLevelsButton", &buttons, {210, -350}, {400, 150}, kInfo, phrase::kLevels,
                art::sprite::kIconLevels, [g] { g->GoToLevelsButton(); });
     buttons.SetActive(false);
     gm.winningPanel = p.panel;
@@ -461,17 +478,17 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   using TM = menus::TutorialsManager;
   namespace sp = art::sprite;
   std::vector<GameObject*> pages;
-  gm.showTutorialPanel_1 = BuildTutorial(
-      s, &canvas, tm,
-      {1,
-       {{"Tut1_1Title", "Tut1_1Line1", "Tut1_1Line2", sp::kTutLanes},
-        {"Tut1_2Title", "Tut1_2Line1", "Tut1_2Line2", sp::kTutTap},
-        {"Tut1_3Title", "Tut1_3Line1", "Tut1_3Line2", sp::kTutCollect},
-        {"Tut1_4Title", "Tut1_4Line1", "Tut1_4Line2", sp::kTutDodge}}},
-      {{&TM::FromTut1_1To1_2, &TM::FromTut1_2To1_3, &TM::FromTut1_3To1_4},
-       {&TM::FromTut1_2To1_1, &TM::FromTut1_3To1_2, &TM::FromTut1_4To1_3},
-       &TM::FromTut1StartGame},
-      pages);
+  gm.showTutorialPanel_1 =
+      BuildTutorial(s, &canvas, tm,
+                    {1,
+                     {{"Tut1_1Title", "Tut1_1Line1", "Tut1_1Line2", sp::kTutLanes},
+                      {"Tut1_2Title", "Tut1_2Line1", "Tut1_2Line2", sp::kTutTap},
+                      {"Tut1_3Title", "Tut1_3Line1", "Tut1_3Line2", sp::kTutCollect},
+                      {"Tut1_4Title", "Tut1_4Line1", "Tut1_4Line2", sp::kTutDodge}}},
+                    {{&TM::FromTut1_1To1_2, &TM::FromTut1_2To1_3, &TM::FromTut1_3To1_4},
+                     {&TM::FromTut1_2To1_1, &TM::FromTut1_3To1_2, &TM::FromTut1_4To1_3},
+                     &TM::FromTut1StartGame},
+                    pages);
   gm.showTutorialPanel_2 = BuildTutorial(
       s, &canvas, tm,
       {2,

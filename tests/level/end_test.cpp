@@ -93,6 +93,8 @@ TEST_F(LevelEnd, DecliningTheOfferShowsTheGameOverPanelAndKeepsTheFieldClear) {
   for (const char* tag : {"Enemy", "Triangle", "Square"}) {
     EXPECT_TRUE(h.scene().FindWithTag(tag).empty()) << tag;
   }
+  // The controller leaves the title alone here; the scene's own reads the same.
+  EXPECT_EQ(Text("LevelFailedText"), "Level 10 failed");
   RunTally();
   EXPECT_TRUE(Shown("OverButtons"));
 }
