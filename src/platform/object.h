@@ -42,6 +42,8 @@ class Component {
   // Describes the component's state for the drive protocol's inspect command.
   virtual void Describe(FieldWriter& /*out*/) const {}
   virtual const char* TypeName() const = 0;
+  // Identifies the concrete class cheaply (see ComponentOf); none for other components.
+  virtual const void* ExactType() const { return nullptr; }
   // A copy of the component as it stands, for cloning templates.
   virtual std::unique_ptr<Component> Clone() const = 0;
 
@@ -74,6 +76,13 @@ class ComponentOf : public Component {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
   const char* TypeName() const override { return Derived::kTypeName; }
+  // One address per component class, so that GetComponent needs no dynamic_cast (which costs a
+  // string comparison per miss) for the classes built on ComponentOf.
+  static const void* StaticType() {
+    static const char tag = 0;
+    return &tag;
+  }
+  const void* ExactType() const override { return StaticType(); }
 };
 
 // A reference that becomes none when its target is destroyed (or its scene unloaded).
@@ -147,8 +156,15 @@ class GameObject {
   }
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_base_of_v<ComponentOf<T>, T>) {
+      // A class derived from T reports T's tag too, so this finds subclasses as well.
+      for (const auto& c : components_) {
+        if (c->ExactType() == ComponentOf<T>::StaticType()) return static_cast<T*>(c.get());
+      }
+    } else {
+      for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      }
     }
     return nullptr;
   }

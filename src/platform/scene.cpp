@@ -11,6 +11,7 @@ namespace platform {
 Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
   objects_.reserve(512);
   shapes_.reserve(256);
+  geometry_.reserve(256);
   overlaps_.reserve(256);
   current_.reserve(256);
   fresh_.reserve(64);
@@ -200,18 +201,15 @@ void Scene::CollectShapes() {
   for (const auto& o : objects_) {
     if (!o->ActiveInHierarchy()) continue;
     for (const auto& c : o->components_) {
-      if (auto* s = dynamic_cast<ContactShape*>(c.get()); s && s->enabled) shapes_.push_back(s);
+      if (c->ExactType() != ContactShape::StaticType()) continue;
+      auto* s = static_cast<ContactShape*>(c.get());
+      if (s->enabled) shapes_.push_back(s);
     }
   }
 }
 
 namespace {
-struct WorldShape {
-  bool circle;
-  Vec2 c;
-  Vec2 half;
-  float r;
-};
+using WorldShape = ContactGeometry;
 
 WorldShape ToWorld(const ContactShape& s) {
   const GameObject& o = s.Object();
@@ -276,15 +274,16 @@ void Scene::StepPhysics(float step) {
   }
   // 3. Contacts: pairs overlapping now; the new ones fire, on both sides.
   CollectShapes();
+  geometry_.clear();
+  for (const ContactShape* s : shapes_) geometry_.push_back(ToWorld(*s));
   current_.clear();
   for (size_t i = 0; i < shapes_.size(); ++i) {
     ContactShape* a = shapes_[i];
-    const WorldShape wa = ToWorld(*a);
     for (size_t j = i + 1; j < shapes_.size(); ++j) {
       ContactShape* b = shapes_[j];
       if (&a->Object() == &b->Object()) continue;
       if (!(a->layer & b->mask) || !(b->layer & a->mask)) continue;
-      if (Overlap(wa, ToWorld(*b))) current_.push_back({a, b});
+      if (Overlap(geometry_[i], geometry_[j])) current_.push_back({a, b});
     }
   }
   fresh_.clear();

@@ -13,6 +13,14 @@ namespace platform {
 
 class ContactShape;
 
+// A contact shape in world units, worked out once per physics step.
+struct ContactGeometry {
+  bool circle = false;
+  Vec2 c;
+  Vec2 half;
+  float r = 0;
+};
+
 enum class ScenePhase { Building, Creating, Starting, Running, Unloading };
 
 class Scene {
@@ -90,6 +98,7 @@ class Scene {
     bool operator==(const Pair&) const = default;
   };
   std::vector<ContactShape*> shapes_;
+  std::vector<ContactGeometry> geometry_;  // of shapes_, same order
   std::vector<Pair> overlaps_;
   std::vector<Pair> current_;
   std::vector<Pair> fresh_;

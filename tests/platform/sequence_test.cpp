@@ -120,8 +120,7 @@ TEST_P(SequenceEnds, WhenTheOwnerIsDeactivatedOrDestroyedNeverToResume) {
   }
   probe::Frames(*f.engine, 1);
   // Switched on again, the ended sequence stays ended; the other object's runs on.
-  if (!f.owner->IsDestroyed() && GetParam() != Ending::DestroyOwner &&
-      GetParam() != Ending::DestroyParent) {
+  if (GetParam() == Ending::DeactivateOwner || GetParam() == Ending::DeactivateParent) {
     f.owner->SetActive(true);
     f.holder->SetActive(true);
   }

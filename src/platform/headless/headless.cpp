@@ -27,8 +27,14 @@ struct BadCommand {
   throw BadCommand{std::move(what)};
 }
 
+// Appends rather than concatenates: GCC 12 warns falsely (-Wrestrict) on "x" + string.
 std::string Quoted(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '"';
+  q.append(s);
+  q += '"';
+  return q;
 }
 
 const json& Need(const json& c, const char* field) {
@@ -139,7 +145,12 @@ std::string Driver::Execute(std::string_view line) {
   reply.erase("ok");
   std::string rest = reply.dump(-1, ' ', false, json::error_handler_t::replace);
   std::string out = ok ? "{\"ok\":true" : "{\"ok\":false";
-  out += rest.size() > 2 ? "," + rest.substr(1) : "}";
+  if (rest.size() > 2) {
+    out += ',';
+    out.append(rest, 1, std::string::npos);
+  } else {
+    out += '}';
+  }
   return out;
 }
 
