@@ -236,22 +236,22 @@ GameObject* BuildTutorial(Scene& s, GameObject* canvas, menus::TutorialsManager*
       GameObject& dot = Node(s, "PageDot" + std::to_string(d + 1), &card, {x, -340}, {22, 22});
       AddImage(dot, {}, d == k ? kAccent : Color{1, 1, 1, 0.25f}, 11, false);
     }
-    const Vec2 buttonSize{420, 150};
+    const Vec2 buttonSize{440, 140};
     const std::string from = "FromTut" + n + "_" + std::to_string(k + 1);
     if (k > 0) {
       TutHandler h = handlers.back[static_cast<size_t>(k - 1)];
-      TextButton(s, from + "To" + n + "_" + std::to_string(k) + "Button", &card, {-230, -505},
+      TextButton(s, from + "To" + n + "_" + std::to_string(k) + "Button", &card, {-235, -505},
                  buttonSize, kSecondary, phrase::kTutBack, art::sprite::kArrowLeft,
                  [tm, h] { (tm->*h)(); });
     }
     if (k + 1 < count) {
       TutHandler h = handlers.forward[static_cast<size_t>(k)];
-      TextButton(s, from + "To" + n + "_" + std::to_string(k + 2) + "Button", &card, {230, -505},
+      TextButton(s, from + "To" + n + "_" + std::to_string(k + 2) + "Button", &card, {235, -505},
                  buttonSize, kAccent, phrase::kTutNext, art::sprite::kArrowRight,
                  [tm, h] { (tm->*h)(); });
     } else {
       TutHandler h = handlers.start;
-      TextButton(s, "FromTut" + n + "StartGameButton", &card, {230, -505}, buttonSize, kGood,
+      TextButton(s, "FromTut" + n + "StartGameButton", &card, {235, -505}, buttonSize, kGood,
                  phrase::kTutPlay, art::sprite::kIconPlay, [tm, h] { (tm->*h)(); });
     }
     card.SetActive(k == 0);
