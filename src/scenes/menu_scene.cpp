@@ -43,6 +43,23 @@ const Color kSecondary = Color::FromBytes(56, 70, 116);
 const Color kAccent = Rgb(art::palette::kAccent);
 const Color kDanger = Color::FromBytes(196, 72, 84);
 
+// A buy button's coin icon goes with a price: an item at its cap shows only "Max.".
+class PriceTag : public platform::ComponentOf<PriceTag> {
+ public:
+  static constexpr const char* kTypeName = "PriceTag";
+  platform::Label* price = nullptr;
+  platform::Image* coin = nullptr;
+  void OnCreate() override { OnFrame(); }
+  void OnFrame() override {
+    if (!price || !coin) return;
+    const bool atCap = price->text == progress::Market::kMaxLabel;
+    coin->enabled = !atCap;
+    if (auto* rect = price->Object().GetComponent<platform::UiRect>()) {
+      rect->position.x = atCap ? 0.0f : 30.0f;
+    }
+  }
+};
+
 // ---- Small builders ---------------------------------------------------------------------------
 
 GameObject& Node(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size,
@@ -247,7 +264,7 @@ void BuildMainPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
             Rgb(list[i].color));
     *list[i].field =
         &Value(s, list[i].name, &powers, {x + 40, 0}, {140, 90}, 64, Rgb(list[i].color));
-    Text(s, std::string(list[i].name) + "Unit", &powers, {x + 40, -62}, {200, 40}, list[i].unit, 28,
+    Text(s, std::string(list[i].name) + "Unit", &powers, {x + 40, -62}, {280, 40}, list[i].unit, 28,
          kMuted);
   }
 
@@ -429,9 +446,12 @@ ItemWidgets MarketItem(Scene& s, GameObject* panel, float y, const ItemInfo& inf
   bimg.preserveAspect = false;
   w.button = &btn.AddComponent<platform::Button>();
   w.button->BindInScene(std::move(buy));
-  Picture(s, "CoinIcon", &btn, {-80, 0}, {60, 60}, art::sprite::kIconCoin);
+  auto& coin = Picture(s, "CoinIcon", &btn, {-80, 0}, {60, 60}, art::sprite::kIconCoin);
   w.price =
       &Value(s, info.priceName, &btn, {30, 0}, {170, 120}, 52, Rgb(art::palette::kBackground));
+  auto& tag = btn.AddComponent<PriceTag>();
+  tag.price = w.price;
+  tag.coin = &coin;
   return w;
 }
 

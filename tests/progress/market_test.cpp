@@ -165,13 +165,15 @@ TEST(MarketDisplay, BoughtItemsShowMaxAndFilledImages) {
           {pk::kUnlockSquareShapeUnlocked, 1},
           {pk::kSquareShieldPowerUpgradeLevel, 5},
           {pk::kUnlockCircleShapeUnlocked, 1},
-          {pk::kCircleImitationPowerUpgradeLevel, 1}});
+          {pk::kCircleImitationPowerUpgradeLevel, 1},
+          {pk::kMenuMethod, 1}});
   struct Row {
     const Item& item;
     const char* price;
     bool on;
     int filled;
   };
+  m.h.Seconds(menu_testing::kTransitionSeconds);
   for (const Row& r : {Row{kSpeed, "Max.", false, 5}, Row{kShooting, "120", true, 3},
                        Row{kSquare, "Max.", false, 1}, Row{kShield, "Max.", false, 5},
                        Row{kCircle, "Max.", false, 1}, Row{kImitation, "95", true, 1}}) {
@@ -179,6 +181,9 @@ TEST(MarketDisplay, BoughtItemsShowMaxAndFilledImages) {
     EXPECT_EQ(Price(m, r.item), r.price);
     EXPECT_EQ(BuyOn(m, r.item), r.on);
     EXPECT_EQ(Filled(m, r.item), r.filled);
+    // A price goes with its coin; "Max." stands alone.
+    EXPECT_EQ(m.Component<platform::Image>(std::string(r.item.prefix) + "Btn/CoinIcon")->enabled,
+              std::string(r.price) != "Max.");
   }
   for (const char* lock : {"SquareLock1", "SquareLock2", "CircleLock1", "CircleLock2"}) {
     EXPECT_FALSE(m.h.Find(lock)->ActiveSelf()) << lock;
