@@ -9,6 +9,8 @@
 #include "level_fixture.h"
 #include "platform/ads.h"
 #include "platform/draw_list.h"
+#include "platform/notifications.h"
+#include "platform/permissions.h"
 
 namespace services_test {
 namespace {
@@ -323,6 +325,35 @@ TEST_F(OverlayOverLevel, TheCloseButtonCompletesAndTheSkipButtonGrantsNothing) {
     EXPECT_FALSE(level.h.engine().OverlayActive());
     EXPECT_EQ(level.Gm().coins, coins + c.paid);
     EXPECT_EQ(button.Object().ActiveSelf(), c.paid == 0);
+  }
+}
+
+}  // namespace
+}  // namespace services_test
+
+namespace services_test {
+namespace {
+
+TEST(InstallServices, TheAdvertModeChoosesTheService) {
+  struct Case {
+    const char* mode;
+    bool window;
+    bool error;
+  };
+  for (const Case& c : {Case{"window", true, false}, Case{"complete", false, false},
+                        Case{"none", false, false}, Case{"sometimes", false, true}}) {
+    SCOPED_TRACE(c.mode);
+    testing_support::Harness h(Options(c.mode));
+    auto* ads = h.engine().Service<platform::Advertising>();
+    ASSERT_NE(ads, nullptr);
+    EXPECT_EQ(dynamic_cast<platform::LocalAdvertising*>(ads) != nullptr, c.window);
+    EXPECT_EQ(dynamic_cast<platform::ScriptedAdvertising*>(ads) != nullptr, !c.window);
+    EXPECT_EQ(h.engine().GetLog().Contains("Unknown advert mode \"sometimes\""), c.error);
+    EXPECT_NE(h.engine().Service<platform::Notifications>(), nullptr);
+    EXPECT_NE(h.engine().Service<platform::Clock>(), nullptr);
+    auto* permissions = h.engine().Service<platform::Permissions>();
+    ASSERT_NE(permissions, nullptr);
+    EXPECT_TRUE(permissions->HasUserAuthorizedPermission("android.permission.POST_NOTIFICATIONS"));
   }
 }
 
