@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
 #include "platform/settings_store.h"
+#include "progress/developer_actions.h"
 #include "scenes/levels_scene.h"
 
 // The window and the screenshots come with the desktop front end when SDL is built in.
@@ -54,6 +55,8 @@ constexpr const char* kUsage =
     "                          what the scripted advert service reports (default: a test\n"
     "                          advert on screen)\n"
     "  --fullscreen            open the window full screen\n"
+    "  --reset-progress        (developer) delete the saved progress, then run as asked\n"
+    "  --open-levels           (developer) open levels 1 to 11, then run as asked\n"
     "  --help                  show this text\n";
 
 struct Options {
@@ -73,6 +76,7 @@ struct Options {
   int screenW = 0, screenH = 0;
   std::string ads;
   bool fullscreen = false;
+  std::vector<std::string> developerActions;  // in the order given
 };
 
 // A command-line mistake: the message, then exit code 2.
@@ -161,6 +165,8 @@ Options Parse(int argc, char** argv) {
       }
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == progress::kResetProgressOption || a == progress::kOpenLevelsOption) {
+      o.developerActions.emplace_back(a);
     } else {
       throw UsageError{"unknown option '" + std::string(a) + "'"};
     }
@@ -256,6 +262,9 @@ int main(int argc, char** argv) {
   if (o.notifications) return app::PrintNotifications(setup, std::cout);
 
   auto engine = app::MakeEngine(setup);
+  for (const std::string& action : o.developerActions) {
+    progress::ApplyDeveloperOption(action, engine->Store());
+  }
   if (o.autoplay) {
     app::AutoplayOptions ao;
     ao.level = o.level;
