@@ -311,6 +311,34 @@ TEST(MenuLanguage, DropdownSwitchesEveryTextAtOnce) {
   EXPECT_EQ(m.Text("MenuToLevelsButton/Caption"), "Play");
 }
 
+// Every text on screen is the current language's phrase.
+void ExpectTextsIn(MenuScene& m, const std::string& language) {
+  const auto& loc = m.h.engine().Loc();
+  int shown = 0;
+  for (const auto& o : m.h.scene().Objects()) {
+    auto* localized = o->GetComponent<platform::LocalizedLabel>();
+    if (!localized || !o->ActiveInHierarchy()) continue;
+    ++shown;
+    EXPECT_EQ(o->GetComponent<platform::Label>()->text,
+              localized->prefix + loc.TranslateIn(language, localized->phrase) + localized->suffix)
+        << m.h.scene().Name() << ": " << o->Name();
+  }
+  EXPECT_GT(shown, 0) << m.h.scene().Name();
+}
+
+TEST(MenuLanguage, BothScenesSpeakTheChosenLanguage) {
+  MenuScene m;
+  m.Load();
+  m.h.Frames(1);
+  ExpectTextsIn(m, "English");
+  m.Component<platform::Dropdown>("LanguageDropdown")->SetValue(1);
+  m.h.Frames(1);
+  ExpectTextsIn(m, "Español");
+  m.h.Load("Levels");
+  m.h.Frames(1);
+  ExpectTextsIn(m, "Español");
+}
+
 TEST(MenuLanguage, EveryMenuPhraseExistsInBothLanguages) {
   MenuScene m;
   m.Load();
