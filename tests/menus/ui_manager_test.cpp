@@ -437,6 +437,21 @@ TEST(MenuInstance, EveryLoadRegistersItsOwnController) {
   EXPECT_EQ(menus::UiManager::Instance.Get(), nullptr);
 }
 
+TEST(MenuInstance, ASecondControllerInTheSceneRemovesItsObject) {
+  MenuScene m;
+  m.h.engine().RegisterScene("TwoControllers", [](platform::Scene& s) {
+    s.CreateObject("First").AddComponent<menus::UiManager>();
+    s.CreateObject("Second").AddComponent<menus::UiManager>();
+  });
+  m.h.Load("TwoControllers");
+  auto* first = m.h.Get<menus::UiManager>("First");
+  EXPECT_EQ(menus::UiManager::Instance.Get(), first);
+  EXPECT_EQ(m.Int(pk::kFirstTimePlaying), 1);
+  m.h.Frames(1);
+  EXPECT_EQ(m.h.Find("Second"), nullptr);
+  EXPECT_EQ(menus::UiManager::Instance.Get(), first);
+}
+
 TEST(MenuReset, AskedFirstThenWipesAndReloads) {
   MenuScene m;
   m.Load({{pk::kCoins, 500}, {pk::kMaxLevelReached, 9}});
