@@ -60,6 +60,20 @@ class PriceTag : public platform::ComponentOf<PriceTag> {
   }
 };
 
+// A small lock on a level button that cannot be pressed yet.
+class LockBadge : public platform::ComponentOf<LockBadge> {
+ public:
+  static constexpr const char* kTypeName = "LockBadge";
+  platform::Button* button = nullptr;
+  GameObject* badge = nullptr;
+  void OnCreate() override { OnFrame(); }
+  void OnFrame() override {
+    if (button && badge && badge->ActiveSelf() == button->interactable) {
+      badge->SetActive(!button->interactable);
+    }
+  }
+};
+
 // ---- Small builders ---------------------------------------------------------------------------
 
 GameObject& Node(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size,
@@ -387,6 +401,10 @@ void BuildLevelsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
       button.BindInScene([ui, level] { ui->LoadLevel(level); });
       AddLabel(Node(s, "Number", &o, {0, 0}, {200, 200}), std::to_string(level), 96,
                Rgb(art::palette::kBackground), platform::TextAlign::Center, true);
+      auto& lock = Picture(s, "Lock", &o, {70, -70}, {80, 80}, art::sprite::kIconLock);
+      auto& badge = o.AddComponent<LockBadge>();
+      badge.button = &button;
+      badge.badge = &lock.Object();
       ui->levelButtons.push_back(&button);
     }
   }

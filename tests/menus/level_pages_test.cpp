@@ -30,6 +30,15 @@ TEST_P(OpenLevelsTest, ButtonsUpToMaxLevelReachedAreInteractable) {
 
 INSTANTIATE_TEST_SUITE_P(MaxLevelReached, OpenLevelsTest, testing::Values(1, 7, 15, 16));
 
+TEST(LevelButtons, LockedOnesCarryALock) {
+  MenuScene m;
+  m.Load({{pk::kMaxLevelReached, 3}, {pk::kMenuMethod, 2}});
+  m.h.Seconds(kTransitionSeconds);
+  for (int level = 1; level <= 5; ++level) {
+    EXPECT_EQ(m.Shown("LevelButton" + std::to_string(level) + "/Lock"), level > 3) << level;
+  }
+}
+
 TEST(LoadLevel, StoresSavesAndLoadsTheLevelScene) {
   MenuScene m;
   m.Load({{pk::kMaxLevelReached, 7}, {pk::kMenuMethod, 2}});
