@@ -47,6 +47,7 @@ constexpr const char* kMenu = "LevelsMenu";
 constexpr const char* kContinueTitle = "LevelsContinueTitle";
 constexpr const char* kContinueText = "LevelsContinueText";
 constexpr const char* kContinueHint = "LevelsContinueHint";
+constexpr const char* kContinueOnce = "LevelsContinueOnce";
 constexpr const char* kNoThanks = "LevelsNoThanks";
 constexpr const char* kCoins = "LevelsCoins";
 constexpr const char* kTimeBonus = "LevelsTimeBonus";
@@ -380,13 +381,14 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
     Panel p = MakePanel(s, "ContinuePanel", &canvas, {940, 900});
     Text(s, "Title", p.card, {0, 345}, {860, 120}, phrase::kContinueTitle, 84, kGold,
          TextAlign::Center, true);
-    Text(s, "Text", p.card, {0, 235}, {880, 70}, phrase::kContinueText, 46, kText);
-    Text(s, "Hint", p.card, {0, 170}, {880, 60}, phrase::kContinueHint, 38, kMuted);
+    Text(s, "Text", p.card, {0, 240}, {880, 64}, phrase::kContinueText, 42, kText);
+    Text(s, "Hint", p.card, {0, 182}, {880, 64}, phrase::kContinueHint, 42, kText);
+    Text(s, "Once", p.card, {0, 115}, {880, 56}, phrase::kContinueOnce, 36, kMuted);
     TextButton(s, "ProceedToGameOverButton", p.card, {0, -300}, {600, 140}, kSecondary,
                phrase::kNoThanks, nullptr, [g] { g->ProceedToGameOver(); });
     gm.continuePanel = p.panel;
     parts.continuePanel = p.panel;
-    parts.continueAdSlot = {0, -20};
+    parts.continueAdSlot = {0, -50};
   }
 
   // ---- Game over: title, tally, then the end buttons.
