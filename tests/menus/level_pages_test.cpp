@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "level/game_manager.h"
 #include "menus/menu_fixture.h"
 #include "menus/page_marker.h"
 #include "progress/keys.h"
@@ -82,6 +83,35 @@ TEST(LoadLevel, RoundTripWithTheLevelScene) {
   m.h.Seconds(kTransitionSeconds);
   EXPECT_TRUE(m.Shown("MenuPanelCanvas"));
   EXPECT_FALSE(m.Shown("LevelsPanelCanvas"));
+}
+
+// The level scene's own end buttons: each asks for its panel, and the menu opens on it.
+TEST(LoadLevel, TheLevelsEndButtonsOpenTheirPanel) {
+  struct Case {
+    void (level::GameManager::*button)();
+    const char* panel;
+  };
+  for (const Case c : {Case{&level::GameManager::GOverGoToMarketButton, "MarketPanelCanvas"},
+                       Case{&level::GameManager::GOverGoToLevelsButton, "LevelsPanelCanvas"},
+                       Case{&level::GameManager::GoToMenu, "MenuPanelCanvas"}}) {
+    SCOPED_TRACE(c.panel);
+    MenuScene m;
+    m.Load({{pk::kMaxLevelReached, 3}});
+    ASSERT_TRUE(m.h.Press("MenuToLevelsButton"));
+    m.h.Seconds(kTransitionSeconds);
+    ASSERT_TRUE(m.h.Press("LevelButton2"));
+    ASSERT_EQ(m.h.engine().ActiveSceneName(), "Levels");
+    auto* game = m.h.Get<level::GameManager>("GameManager");
+    ASSERT_NE(game, nullptr);
+    (game->*c.button)();
+    m.h.Frames(1);
+    ASSERT_EQ(m.h.engine().ActiveSceneName(), "Menu");
+    EXPECT_FLOAT_EQ(m.h.engine().Time().timeScale, 1.0f);
+    m.h.Seconds(kTransitionSeconds);
+    EXPECT_TRUE(m.Shown(c.panel));
+    EXPECT_FLOAT_EQ(m.Opacity(c.panel), 1.0f);
+    EXPECT_EQ(m.Int(pk::kMenuMethod, 0), 0);
+  }
 }
 
 constexpr std::array<const char*, 4> kPages = {"TriangleCanvas", "SquareCanvas", "CircleCanvas",
