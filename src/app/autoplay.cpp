@@ -33,6 +33,8 @@ constexpr double kFps = 60;
 constexpr float kFallSpeed = 6;   // world units per second, as a player sees shapes fall
 constexpr float kHorizon = 2.0f;  // seconds of falling the bot thinks ahead
 constexpr float kStep = 1.0f / 60.0f;
+// Beyond this a wrong shape ahead is no worry yet: the bot looks again every frame.
+constexpr float kSafeEnough = 0.6f;
 
 enum Shape { kTriangle = 0, kSquare = 1, kCircle = 2, kShapes = 3 };
 const char* const kShapeTags[kShapes] = {playfield::kTriangleTag, playfield::kSquareTag,
@@ -247,6 +249,7 @@ Key Bot::Decide() {
   struct Plan {
     Key first = Key::Count;
     double score = -1e9;
+    float safe = 0;
   } best;
   const int lanes = playfield::layout::kLanes;
   for (int lane = 0; lane < lanes; ++lane) {
@@ -303,11 +306,13 @@ Key Bot::Decide() {
         const float from = static_cast<float>(path.size()) * kStep;
         const bool shield = target == kSquare && shieldUp && v.shape == kSquare;
         const LaneValue lv = Evaluate(v, lane, target, from, shield, v.hits);
-        double score = lv.safe * 100.0 + lv.coins * 12.0 - static_cast<double>(path.size());
+        double score = std::min(lv.safe, kSafeEnough) * 100.0 + lv.coins * 12.0 -
+                       static_cast<double>(path.size());
         // Prefer the middle lanes a little: more ways out.
         score -= (lane == 0 || lane == lanes - 1) ? 0.5 : 0.0;
         if (score > best.score) {
           best.score = score;
+          best.safe = lv.safe;
           best.first = path.empty() ? Key::Count : path.front().first;
         }
       }
@@ -315,7 +320,7 @@ Key Bot::Decide() {
   }
 
   // A wrong shape is about to arrive whatever the piece does: the power of its shape may save it.
-  const bool cornered = best.score < kHorizon * 100.0 - 60.0;
+  const bool cornered = best.safe < kSafeEnough;
   const LaneValue here = Evaluate(v, v.lane, v.shape, 0, shieldUp, v.hits);
   const bool dangerHere = here.safe < 0.6f;
   if (cornered && dangerHere) {
