@@ -290,8 +290,10 @@ void Engine::ProcessPointer(const FrameInput& in) {
       }
     }
     if (ends) {
-      captures_.erase(std::find_if(captures_.begin(), captures_.end(),
-                                   [&](const Capture& c) { return c.touchId == t.id; }));
+      // Looked up again: a click handler may have loaded a scene, which drops every capture.
+      auto done = std::find_if(captures_.begin(), captures_.end(),
+                               [&](const Capture& c) { return c.touchId == t.id; });
+      if (done != captures_.end()) captures_.erase(done);
     }
   }
 }

@@ -125,6 +125,22 @@ TEST(Pointer, APressOnAnInteractableButtonClicksItAndIsNoTouchForTheGame) {
   EXPECT_TRUE(p.j.empty());
 }
 
+TEST(Pointer, AClickThatReplacesTheSceneAtOnceLeavesThePointerWorking) {
+  Pointer p;
+  bool reloaded = false;
+  p.button().AddListener([&] {
+    if (!reloaded) {
+      reloaded = true;
+      p.engine->LoadSceneNow("Test");  // drops every capture while the release is handled
+    }
+  });
+  p.Tap({540, 960});
+  EXPECT_TRUE(reloaded);
+  p.j.clear();
+  p.Tap({540, 960});  // the new scene's button
+  EXPECT_THAT(p.j, ElementsAre("scene"));
+}
+
 TEST(Pointer, ANonInteractableHiddenOrFadedOutButtonLetsThePressThrough) {
   for (int way = 0; way < 3; ++way) {
     Pointer p;
