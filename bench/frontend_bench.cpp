@@ -1,5 +1,5 @@
 // The desktop front end's costs: making the art at start, an engine from nothing to its first
-// drawn frame, and drawing a busy level frame with the software renderer (1080 x 1920).
+// drawn frame, and drawing a busy level frame with the software renderer (1080 x 1920, 540 x 960).
 //   build/release/frontend_bench
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -73,6 +73,8 @@ void BM_DrawBusyLevelFrame(benchmark::State& state) {
   for (const char* k : {keys::kShowTutorial1, keys::kShowTutorial2, keys::kShowTutorial3}) {
     engine->Store().SetInt(k, 1);
   }
+  const int w = static_cast<int>(state.range(0)), h = w * 16 / 9;
+  engine->SetScreenSize(w, h);
   engine->LoadSceneNow("Levels");
   // Through the countdown and a few seconds of falling shapes; the piece dodges nothing, so
   // stop before the first shape reaches it.
@@ -82,13 +84,14 @@ void BM_DrawBusyLevelFrame(benchmark::State& state) {
   }
   platform::DrawList list;
   engine->Render(list);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   platform::sdl::DrawListRenderer draw(renderer);
+  draw.SetSmoothEdges(state.range(1) != 0);
   for (auto _ : state) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    draw.Draw(list, {0, 0, 1080, 1920});
+    draw.Draw(list, {0, 0, w, h});
     SDL_RenderPresent(renderer);
   }
   state.counters["commands"] = static_cast<double>(list.Commands().size());
@@ -96,7 +99,13 @@ void BM_DrawBusyLevelFrame(benchmark::State& state) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_DrawBusyLevelFrame)->Unit(benchmark::kMillisecond);
+// Arguments: screen width (height 16:9 of it), smooth edges.
+BENCHMARK(BM_DrawBusyLevelFrame)
+    ->Args({1080, 1})
+    ->Args({1080, 0})
+    ->Args({540, 1})
+    ->Args({540, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

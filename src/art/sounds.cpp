@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "art/art.h"
@@ -80,12 +81,37 @@ class Mix {
         wrap_(wrap),
         buf_(static_cast<size_t>(seconds * static_cast<float>(rate)), 0) {}
 
+  // A tune repeats its notes: each distinct tone is made once and mixed in wherever it sounds.
   void Add(const Tone& t) {
+    const std::array<float, 11> key = {t.duration, t.freq,    t.freqEnd, t.amp,
+                                       t.attack,   t.decay,   t.release, t.overtone,
+                                       t.third,    t.vibrato, t.drive};
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+      it = cache_.emplace(key, std::vector<float>()).first;
+      Render(t, it->second);
+    }
+    const std::vector<float>& tone = it->second;
+    const int size = static_cast<int>(buf_.size());
+    int at = static_cast<int>(t.start * static_cast<float>(rate_));
+    if (wrap_) at %= size;
+    for (float v : tone) {
+      if (at >= size) {
+        if (!wrap_) break;
+        at -= size;
+      }
+      buf_[static_cast<size_t>(at++)] += v;
+    }
+  }
+
+  // One tone from its own start, n samples long.
+  void Render(const Tone& t, std::vector<float>& out) const {
     const int n = static_cast<int>((t.duration + t.release) * static_cast<float>(rate_));
-    const int first = static_cast<int>(t.start * static_cast<float>(rate_));
     const int sustain = static_cast<int>(t.duration * static_cast<float>(rate_));
     const int attack = std::max(1, static_cast<int>(t.attack * static_cast<float>(rate_)));
     const int release = std::max(1, n - sustain);
+    const float invAttack = 1.0f / static_cast<float>(attack);
+    const float invRelease = 1.0f / static_cast<float>(release);
     const float decayK = t.decay > 0 ? std::exp(-1.0f / (t.decay * static_cast<float>(rate_))) : 1;
     const float glide = t.freqEnd > 0 ? std::pow(t.freqEnd / t.freq,
                                                  1.0f / static_cast<float>(std::max(1, sustain)))
@@ -93,26 +119,20 @@ class Mix {
     const uint32_t vibStep = PhaseStep(6.0f, rate_);
     const float toStep = 4294967296.0f / static_cast<float>(rate_);
     const bool steady = glide == 1 && t.vibrato <= 0;
-    const int size = static_cast<int>(buf_.size());
     uint32_t ph = 0, ph2 = 0, ph3 = 0, vib = 0;
     uint32_t step = PhaseStep(t.freq, rate_);
     float freq = t.freq, env = 1;
-    int at = first;
-    if (wrap_) at %= size;
-    for (int i = 0; i < n; ++i, ++at) {
-      if (at >= size) {
-        if (!wrap_) break;
-        at -= size;
-      }
-      float shape = i < attack ? static_cast<float>(i) / static_cast<float>(attack) : 1.0f;
+    out.assign(static_cast<size_t>(std::max(0, n)), 0.0f);
+    for (int i = 0; i < n; ++i) {
+      float shape = i < attack ? static_cast<float>(i) * invAttack : 1.0f;
       if (i >= sustain) {
-        shape *= 1.0f - static_cast<float>(i - sustain) / static_cast<float>(release);
+        shape *= 1.0f - static_cast<float>(i - sustain) * invRelease;
       }
       float s = Sine(ph);
       if (t.overtone > 0) s += t.overtone * Sine(ph2);
       if (t.third > 0) s += t.third * Sine(ph3);
       if (t.drive > 0) s = std::tanh(s * (1 + t.drive));
-      buf_[static_cast<size_t>(at)] += s * t.amp * env * shape;
+      out[static_cast<size_t>(i)] = s * t.amp * env * shape;
       if (!steady) {
         float f = freq;
         if (t.vibrato > 0) f *= 1.0f + t.vibrato * Sine(vib);
@@ -163,7 +183,8 @@ class Mix {
     clip.samples.resize(buf_.size());
     for (size_t i = 0; i < buf_.size(); ++i) {
       const float v = std::clamp(buf_[i] * gain, -1.0f, 1.0f);
-      clip.samples[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
+      const float scaled = v * 32767.0f;
+      clip.samples[i] = static_cast<int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f);
     }
     return clip;
   }
@@ -172,6 +193,7 @@ class Mix {
   int rate_;
   bool wrap_;
   std::vector<float> buf_;
+  std::map<std::array<float, 11>, std::vector<float>> cache_;
 };
 
 // A bell-like ping: a pure tone with a faster-fading octave.
@@ -365,7 +387,6 @@ platform::AudioClip Music() {
       pad.amp = 0.055f;
       pad.attack = 0.45f;
       pad.overtone = 0.15f;
-      pad.vibrato = 0.003f;
       m.Add(pad);
     }
     for (int beat : {0, 2}) {

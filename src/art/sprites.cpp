@@ -165,7 +165,7 @@ void Piece(Painter& p, int shape, int state) {
   const float t = p.Time();
   const float pulse = 0.5f + 0.5f * std::sin(t * 5.0f);
   if (state == 0) {
-    Gem(p, shape, {0, 0}, 0.38f, Darken(Muted(base, 0.35f), 0.12f));
+    Gem(p, shape, {0, 0}, 0.38f, Darken(Muted(base, 0.3f), 0.06f));
     return;
   }
   if (state == 1) {
@@ -236,13 +236,16 @@ void Burst(Painter& p, int kind, Color col) {
 // ---- Play field ------------------------------------------------------------------------------
 
 void Lane(Painter& p) {
-  p.Box({0, 0}, {0.47f, 0.5f}, 0.1f, Color{0.55f, 0.65f, 1.0f, 0.05f});
+  // Lanes lie on the camera's ground: the strip is that ground lit a little, drawn opaque
+  // (an opaque fill costs the software renderer far less than a translucent one).
+  p.Box({0, 0}, {0.47f, 0.5f}, 0.1f,
+        Mix(Rgb(palette::kBackground), {0.55f, 0.65f, 1.0f, 1}, 0.05f));
   const float edge = 1.5f / std::max(1.0f, std::fabs(p.UnitPx().x));
   for (float s : {-1.0f, 1.0f}) {
     p.Box({s * (0.47f - edge), 0}, {edge, 0.48f}, 0, Color{0.6f, 0.7f, 1.0f, 0.1f});
   }
   // Runway dots drifting down with the play (scaled time: they stop on pause).
-  constexpr int kDots = 12;
+  constexpr int kDots = 8;
   for (int i = 0; i < kDots; ++i) {
     const float k = std::fmod(static_cast<float>(i) / kDots - p.Time() * 0.05f + 10.0f, 1.0f);
     const float y = 0.47f - 0.94f * k;
@@ -483,9 +486,9 @@ void BackgroundAnimation(Painter& p) {
     }
     case 9: {  // a plus turning
       const float d = t * 35.0f;
-      RotRect(p, {0, 0}, {0.4f, 0.1f}, d, Alpha(r, 0.6f));
-      RotRect(p, {0, 0}, {0.4f, 0.1f}, d + 90, Alpha(r, 0.6f));
-      p.Circle({0, 0}, 0.12f, Alpha(Lighten(r, 0.3f), 0.7f));
+      RotRect(p, {0, 0}, {0.4f, 0.1f}, d, Alpha(r, 0.45f));
+      RotRect(p, {0, 0}, {0.4f, 0.1f}, d + 90, Alpha(r, 0.45f));
+      p.Circle({0, 0}, 0.13f, Alpha(Lighten(r, 0.3f), 0.6f));
       break;
     }
     case 10: {  // a twinkling star
@@ -504,7 +507,7 @@ void BackgroundAnimation(Painter& p) {
 
 void Fader(Painter& p, int shape) {
   const Color c = ShapeColor(shape);
-  Glow(p, {0, 0}, 0.28f, 0.5f, Alpha(c, 0.45f), 6);
+  Glow(p, {0, 0}, 0.28f, 0.5f, Alpha(c, 0.45f));
   Gem(p, shape, {0, 0}, 0.3f, c);
 }
 
@@ -514,11 +517,11 @@ void Rotator(Painter& p) {
   for (int i = 0; i < kRays; ++i) {
     const float a = 360.0f * static_cast<float>(i) / kRays;
     p.Polygon({{0, 0}, Polar({0, 0}, 0.5f, a - 7), Polar({0, 0}, 0.5f, a + 7)},
-              Color{1, 1, 1, 0.22f});
+              Color{0.75f, 0.85f, 1, 0.16f});
     p.Polygon({{0, 0}, Polar({0, 0}, 0.36f, a + 15 - 4), Polar({0, 0}, 0.36f, a + 15 + 4)},
-              Color{1, 1, 1, 0.16f});
+              Color{0.75f, 0.85f, 1, 0.1f});
   }
-  Glow(p, {0, 0}, 0.08f, 0.3f, Color{1, 1, 1, 0.35f}, 5);
+  Glow(p, {0, 0}, 0.08f, 0.3f, Color{0.8f, 0.9f, 1, 0.3f}, 6);
 }
 
 // ---- Tutorial pictures -----------------------------------------------------------------------

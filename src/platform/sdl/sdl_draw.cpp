@@ -35,7 +35,9 @@ SDL_Color ToSdlColor(Color c) {
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
-bool Finite(Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(Vec2 p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 }  // namespace
 
@@ -43,9 +45,9 @@ std::string FindFont(bool bold) {
   const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
   std::vector<std::string> dirs;
   if (const char* env = std::getenv("TROVIQUE_FONT_DIR"); env && *env) dirs.emplace_back(env);
-  for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
-                        "/usr/share/fonts/dejavu", "/usr/share/fonts/truetype",
-                        "/usr/local/share/fonts", "/usr/share/fonts"}) {
+  for (const char* d :
+       {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
+        "/usr/share/fonts/truetype", "/usr/local/share/fonts", "/usr/share/fonts"}) {
     dirs.emplace_back(d);
   }
   for (const std::string& d : dirs) {
@@ -126,10 +128,19 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, size_t textCapacity)
   verts_.reserve(16384);
   indices_.reserve(32768);
   pts_.reserve(512);
+  ring_.reserve(256);
 }
 
 void DrawListRenderer::AddConvex(const SDL_FPoint* p, int n, SDL_Color c) {
   if (n < 3) return;
+  if (!smooth_) {
+    Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int base = static_cast<int>(verts_.size());
+    for (int i = 0; i < n; ++i) verts_.push_back({p[i], c, {0, 0}});
+    for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+    triangles_ += static_cast<size_t>(n - 2);
+    return;
+  }
   float area = 0, minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
   for (int i = 0; i < n; ++i) {
     const SDL_FPoint a = p[i], b = p[(i + 1) % n];
@@ -143,9 +154,9 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* p, int n, SDL_Color c) {
   const bool small = std::min(maxX - minX, maxY - minY) < 2 * kFeather;
   const float in = small ? 0.0f : kFeather * 0.5f;
   const float out = small ? kFeather : kFeather * 0.5f;
-  const int base = static_cast<int>(verts_.size());
   SDL_Color edge = c;
   edge.a = 0;
+  ring_.clear();
   for (int i = 0; i < n; ++i) {
     const SDL_FPoint prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
     auto normal = [s](SDL_FPoint a, SDL_FPoint b) {
@@ -163,16 +174,18 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* p, int n, SDL_Color c) {
       const float d = m.x * n1.x + m.y * n1.y;
       scale = d > 0.5f ? 1.0f / d : 2.0f;  // miter, limited at sharp corners
     }
-    SDL_Vertex vi{{cur.x - m.x * in * scale, cur.y - m.y * in * scale}, c, {0, 0}};
-    SDL_Vertex vo{{cur.x + m.x * out * scale, cur.y + m.y * out * scale}, edge, {0, 0}};
-    verts_.push_back(vi);
-    verts_.push_back(vo);
+    ring_.push_back({{cur.x - m.x * in * scale, cur.y - m.y * in * scale}, c, {0, 0}});
+    ring_.push_back({{cur.x + m.x * out * scale, cur.y + m.y * out * scale}, edge, {0, 0}});
   }
-  for (int i = 1; i + 1 < n; ++i) {
-    indices_.push_back(base);
-    indices_.push_back(base + 2 * i);
-    indices_.push_back(base + 2 * (i + 1));
-  }
+  // The inside of an opaque shape is written without blending, the cheap path in software;
+  // only the soft edge blends.
+  Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  int base = static_cast<int>(verts_.size());
+  for (int i = 0; i < n; ++i) verts_.push_back(ring_[static_cast<size_t>(2 * i)]);
+  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  Batch(SDL_BLENDMODE_BLEND);
+  base = static_cast<int>(verts_.size());
+  verts_.insert(verts_.end(), ring_.begin(), ring_.end());
   for (int i = 0; i < n; ++i) {
     const int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
     indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
@@ -181,7 +194,7 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* p, int n, SDL_Color c) {
 }
 
 void DrawListRenderer::AddCircle(SDL_FPoint center, float radius, SDL_Color c) {
-  const int n = std::clamp(static_cast<int>(radius * 0.5f) + 10, 12, 96);
+  const int n = std::clamp(static_cast<int>(radius * 0.4f) + 8, 10, 96);
   pts_.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const float a = 6.28318530718f * static_cast<float>(i) / static_cast<float>(n);
@@ -194,8 +207,10 @@ void DrawListRenderer::AddCircle(SDL_FPoint center, float radius, SDL_Color c) {
 void DrawListRenderer::AddRoundedBox(SDL_FPoint c, SDL_FPoint h, float radius, SDL_Color col) {
   const float r = std::clamp(radius, 0.0f, std::min(h.x, h.y));
   if (r < 0.5f) {
-    const SDL_FPoint q[4] = {
-        {c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
+    const SDL_FPoint q[4] = {{c.x - h.x, c.y - h.y},
+                             {c.x + h.x, c.y - h.y},
+                             {c.x + h.x, c.y + h.y},
+                             {c.x - h.x, c.y + h.y}};
     AddConvex(q, 4, col);
     return;
   }
@@ -214,8 +229,78 @@ void DrawListRenderer::AddRoundedBox(SDL_FPoint c, SDL_FPoint h, float radius, S
   AddConvex(pts_.data(), static_cast<int>(pts_.size()), col);
 }
 
+void DrawListRenderer::AddCorner(SDL_FPoint c, float radius, float fromRad, SDL_Color col) {
+  // A quarter disc: solid up to the arc, feathered only along the arc, so that it meets the
+  // rectangles beside it without a seam.
+  const int k = std::clamp(static_cast<int>(radius * 0.25f) + 2, 2, 16);
+  const float feather = smooth_ ? kFeather : 0.0f;
+  const float in = std::max(0.0f, radius - feather * 0.5f), out = radius + feather * 0.5f;
+  SDL_Color edge = col;
+  edge.a = 0;
+  ring_.clear();
+  for (int i = 0; i <= k; ++i) {
+    const float a = fromRad + 1.57079632679f * static_cast<float>(i) / static_cast<float>(k);
+    const float ca = std::cos(a), sa = std::sin(a);
+    ring_.push_back({{c.x + ca * in, c.y + sa * in}, col, {0, 0}});
+    ring_.push_back({{c.x + ca * out, c.y + sa * out}, edge, {0, 0}});
+  }
+  Batch(col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  int base = static_cast<int>(verts_.size());
+  verts_.push_back({c, col, {0, 0}});
+  for (int i = 0; i <= k; ++i) verts_.push_back(ring_[static_cast<size_t>(2 * i)]);
+  for (int i = 0; i < k; ++i) indices_.insert(indices_.end(), {base, base + 1 + i, base + 2 + i});
+  triangles_ += static_cast<size_t>(k);
+  if (!smooth_) return;
+  Batch(SDL_BLENDMODE_BLEND);
+  base = static_cast<int>(verts_.size());
+  verts_.insert(verts_.end(), ring_.begin(), ring_.end());
+  for (int i = 0; i < k; ++i) {
+    const int a = base + 2 * i, b = a + 2;
+    indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
+  }
+  triangles_ += static_cast<size_t>(2 * k);
+}
+
+bool DrawListRenderer::FillLargeBox(SDL_FPoint c, SDL_FPoint h, float radius, SDL_Color col) {
+  constexpr long kLargeArea = 96 * 96;
+  const int x0 = static_cast<int>(std::lround(c.x - h.x)),
+            x1 = static_cast<int>(std::lround(c.x + h.x));
+  const int y0 = static_cast<int>(std::lround(c.y - h.y)),
+            y1 = static_cast<int>(std::lround(c.y + h.y));
+  const int w = x1 - x0, hh = y1 - y0;
+  if (static_cast<long>(w) * hh < kLargeArea) return false;
+  const int r = static_cast<int>(std::lround(std::clamp(radius, 0.0f, std::min(h.x, h.y))));
+  Flush();  // what came before draws first
+  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+  // An opaque fill is a plain copy; only translucent ones need blending.
+  SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (r <= 0) {
+    const SDL_Rect all{x0, y0, w, hh};
+    SDL_RenderFillRect(renderer_, &all);
+  } else {
+    const SDL_Rect rects[3] = {
+        {x0, y0 + r, w, hh - 2 * r}, {x0 + r, y0, w - 2 * r, r}, {x0 + r, y1 - r, w - 2 * r, r}};
+    SDL_RenderFillRects(renderer_, rects, 3);
+    const float fr = static_cast<float>(r);
+    AddCorner({static_cast<float>(x0 + r), static_cast<float>(y0 + r)}, fr, 3.14159265359f, col);
+    AddCorner({static_cast<float>(x1 - r), static_cast<float>(y0 + r)}, fr, 4.71238898038f, col);
+    AddCorner({static_cast<float>(x1 - r), static_cast<float>(y1 - r)}, fr, 0, col);
+    AddCorner({static_cast<float>(x0 + r), static_cast<float>(y1 - r)}, fr, 1.57079632679f, col);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  triangles_ += 2;
+  return true;
+}
+
+void DrawListRenderer::Batch(SDL_BlendMode mode) {
+  if (mode == batchMode_) return;
+  Flush();
+  batchMode_ = mode;
+}
+
 void DrawListRenderer::Flush() {
   if (!indices_.empty()) {
+    SDL_SetRenderDrawBlendMode(renderer_, batchMode_);
     SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
   }
@@ -269,8 +354,10 @@ void DrawListRenderer::Draw(const DrawList& list, const Viewport& viewport) {
         }
         break;
       case DrawKind::RoundedBox:
-        if (Finite(cmd.center) && Finite(cmd.half)) {
-          AddRoundedBox(ToSdl(cmd.center), {cmd.half.x, cmd.half.y}, cmd.radius, c);
+        if (Finite(cmd.center) && Finite(cmd.half) && std::isfinite(cmd.radius)) {
+          const SDL_FPoint center = ToSdl(cmd.center), half{cmd.half.x, cmd.half.y};
+          if (!FillLargeBox(center, half, cmd.radius, c))
+            AddRoundedBox(center, half, cmd.radius, c);
         }
         break;
       case DrawKind::Text:

@@ -68,11 +68,16 @@ class DrawListRenderer {
   // Width of the soft outer edge of shapes, in pixels.
   static constexpr float kFeather = 1.0f;
 
-  explicit DrawListRenderer(SDL_Renderer* renderer, size_t textCapacity = TextCache::kDefaultCapacity);
+  explicit DrawListRenderer(SDL_Renderer* renderer,
+                            size_t textCapacity = TextCache::kDefaultCapacity);
 
   // Draws the list into the viewport (the engine's screen is viewport.w x viewport.h, y up).
   void Draw(const DrawList& list, const Viewport& viewport);
   TextCache& Text() { return text_; }
+  // Smooth edges (on by default) cost two extra triangles per edge; a software renderer pays
+  // for each, so a slow machine may trade them for speed.
+  void SetSmoothEdges(bool smooth) { smooth_ = smooth; }
+  bool SmoothEdges() const { return smooth_; }
   // Triangles submitted by the last Draw (for benchmarks).
   size_t LastTriangleCount() const { return lastTriangles_; }
 
@@ -80,7 +85,13 @@ class DrawListRenderer {
   void AddConvex(const SDL_FPoint* pts, int n, SDL_Color c);
   void AddCircle(SDL_FPoint center, float radius, SDL_Color c);
   void AddRoundedBox(SDL_FPoint center, SDL_FPoint half, float radius, SDL_Color c);
+  // A large box as the renderer's rectangle fills (far cheaper than triangles in software) with
+  // its four corners as feathered fans. False when the box is small enough for plain geometry.
+  bool FillLargeBox(SDL_FPoint center, SDL_FPoint half, float radius, SDL_Color c);
+  void AddCorner(SDL_FPoint center, float radius, float fromRad, SDL_Color c);
   void DrawText(const DrawList& list, const DrawCommand& cmd);
+  // Triangles that follow go into a batch drawn with this blend mode.
+  void Batch(SDL_BlendMode mode);
   void Flush();
   SDL_FPoint ToSdl(Vec2 p) const {
     return {static_cast<float>(vp_.x) + p.x, static_cast<float>(vp_.y + vp_.h) - p.y};
@@ -92,7 +103,10 @@ class DrawListRenderer {
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   std::vector<SDL_FPoint> pts_;
+  std::vector<SDL_Vertex> ring_;  // a shape's inner and outer edge, alternating
+  SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   size_t lastTriangles_ = 0;
+  bool smooth_ = true;
   size_t triangles_ = 0;
 };
 

@@ -235,6 +235,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     Pacer pacer(vsync);
     std::vector<SDL_GameController*> pads;
     bool fullscreen = options.fullscreen;
+    Viewport vp{0, 0, engine.ScreenWidth(), engine.ScreenHeight()};
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true;
@@ -267,13 +268,18 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       if (!running) break;
 
       // The drawable in real pixels (HiDPI), and the portrait column the game sees of it.
+      // A minimised window keeps the last layout and is not drawn.
       int dw = 0, dh = 0;
       SDL_GetRendererOutputSize(renderer, &dw, &dh);
-      const Viewport vp = FitPortrait(dw, dh);
-      if (vp.w != engine.ScreenWidth() || vp.h != engine.ScreenHeight()) {
-        engine.SetScreenSize(vp.w, vp.h);
+      const bool hidden =
+          (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 || dw <= 0 || dh <= 0;
+      if (!hidden) {
+        vp = FitPortrait(dw, dh);
+        if (vp.w != engine.ScreenWidth() || vp.h != engine.ScreenHeight()) {
+          engine.SetScreenSize(vp.w, vp.h);
+        }
+        input.SetLayout(vp, dw, dh);
       }
-      input.SetLayout(vp, dw, dh);
 
       const Uint64 now = SDL_GetPerformanceCounter();
       const double dt = ClampFrameTime(static_cast<double>(now - last) / freq);
@@ -282,12 +288,16 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       audio.Process(engine.PendingAudio());
       engine.ClearAudio();
 
+      if (engine.App().QuitRequested()) break;
+      if (hidden) {
+        SDL_Delay(16);  // no vsync to wait for while nothing is shown
+        continue;
+      }
       engine.Render(list);
       SDL_SetRenderDrawColor(renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
       SDL_RenderClear(renderer);
       draw.Draw(list, vp);
       SDL_RenderPresent(renderer);
-      if (engine.App().QuitRequested()) break;
       pacer.EndFrame(engine.Time().targetFrameRate, DisplayHz(window));
     }
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
