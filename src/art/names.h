@@ -18,11 +18,11 @@ inline constexpr const char* kBurstSquare = "burst_square";
 inline constexpr const char* kBurstCircle = "burst_circle";
 inline constexpr float kBurstSeconds = 0.5f;
 // Play field.
-inline constexpr const char* kLane = "lane";              // one lane strip, world sprite
+inline constexpr const char* kLane = "lane";               // one lane strip, world sprite
 inline constexpr const char* kFieldFrame = "field_frame";  // UI image; tinted red by the level
 // UI.
 inline constexpr const char* kPanel = "panel";
-inline constexpr const char* kButton = "button";          // rounded, tinted by the image colour
+inline constexpr const char* kButton = "button";  // rounded, tinted by the image colour
 inline constexpr const char* kButtonRound = "button_round";
 inline constexpr const char* kIconPause = "icon_pause";
 inline constexpr const char* kIconPlay = "icon_play";

@@ -44,7 +44,7 @@ class AudioDevice {
   struct Channel {
     uint32_t source = 0;
     const AudioClip* clip = nullptr;
-    bool own = false;      // the source's own clip, started by Play
+    bool own = false;  // the source's own clip, started by Play
     bool loop = false;
     bool carried = false;  // a loop kept over a scene change, waiting for its new owner
   };

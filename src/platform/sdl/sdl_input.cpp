@@ -59,10 +59,10 @@ Key InputTranslator::KeyForControllerButton(Uint8 button) {
 Vec2 InputTranslator::ToEngine(float nx, float ny) const {
   const float px = std::clamp(nx, 0.0f, 1.0f) * static_cast<float>(drawableW_);
   const float py = std::clamp(ny, 0.0f, 1.0f) * static_cast<float>(drawableH_);
-  const float x = std::clamp(px - static_cast<float>(viewport_.x), 0.0f,
-                             static_cast<float>(viewport_.w));
-  const float yDown = std::clamp(py - static_cast<float>(viewport_.y), 0.0f,
-                                 static_cast<float>(viewport_.h));
+  const float x =
+      std::clamp(px - static_cast<float>(viewport_.x), 0.0f, static_cast<float>(viewport_.w));
+  const float yDown =
+      std::clamp(py - static_cast<float>(viewport_.y), 0.0f, static_cast<float>(viewport_.h));
   return {x, static_cast<float>(viewport_.h) - yDown};
 }
 
@@ -75,8 +75,8 @@ InputTranslator::Finger* InputTranslator::FindFinger(SDL_TouchID touch, SDL_Fing
 
 int InputTranslator::FreeId() const {
   for (int id = 0;; ++id) {
-    const bool used = std::any_of(fingers_.begin(), fingers_.end(),
-                                  [id](const Finger& f) { return f.id == id; });
+    const bool used =
+        std::any_of(fingers_.begin(), fingers_.end(), [id](const Finger& f) { return f.id == id; });
     if (!used) return id;
   }
 }
@@ -140,7 +140,8 @@ WindowAction InputTranslator::Handle(const SDL_Event& e) {
       return WindowAction::None;
     case SDL_FINGERDOWN: {
       if (Finger* old = FindFinger(e.tfinger.touchId, e.tfinger.fingerId)) old->ended = true;
-      if (fingers_.size() >= static_cast<size_t>(FrameInput::kMaxTouches)) return WindowAction::None;
+      if (fingers_.size() >= static_cast<size_t>(FrameInput::kMaxTouches))
+        return WindowAction::None;
       Finger f;
       f.touch = e.tfinger.touchId;
       f.finger = e.tfinger.fingerId;
@@ -191,9 +192,9 @@ FrameInput InputTranslator::TakeFrame() {
     out.AddTouch(t);
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) f.id = -1;
   }
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                [](const Finger& f) { return f.id < 0; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.id < 0; }),
+      fingers_.end());
   return out;
 }
 
