@@ -1,11 +1,49 @@
 // The phone build's entry point: the game's engine on the page's canvas.
 #include <memory>
+#include <vector>
 
 #include "app/setup.h"
 #include "art/art.h"
+#include "platform/components.h"
 #include "platform/web/web_frontend.h"
 #include "scenes/levels_scene.h"
 #include "scenes/scenes.h"
+
+namespace {
+
+// Synthesizing the sounds is the slowest part of the start, and a browser lets nothing sound
+// before the first touch anyway. So the first frame goes out with silent stand-ins under the
+// clips' names; right after it the real clips take their place, and the looping sources that the
+// scene started (the music) start again on them. The stand-ins stay alive: the audio router may
+// still hold them.
+std::vector<std::shared_ptr<const platform::AudioClip>>& StandIns() {
+  static std::vector<std::shared_ptr<const platform::AudioClip>> kept;
+  return kept;
+}
+
+void AddStandIns(platform::AudioLibrary& clips) {
+  for (const char* name : art::ClipNames()) {
+    platform::AudioClip silent;
+    silent.name = name;
+    clips.Add(std::move(silent));
+  }
+  for (const auto& [name, clip] : clips.All()) StandIns().push_back(clip);
+}
+
+void AddRealClips(platform::Engine& engine) {
+  art::AddClips(engine.Clips());
+  platform::Scene* scene = engine.ActiveScene();
+  if (!scene) return;
+  for (const auto& object : scene->Objects()) {
+    if (!object->ActiveInHierarchy()) continue;
+    for (const auto& component : object->Components()) {
+      auto* source = dynamic_cast<platform::AudioSource*>(component.get());
+      if (source && source->playOnStart && source->loop && !source->clip.empty()) source->Play();
+    }
+  }
+}
+
+}  // namespace
 
 int main() {
   // Progress lives in the browser's localStorage; a value it cannot read is reported on the log
@@ -13,10 +51,11 @@ int main() {
   auto engine = std::make_unique<platform::Engine>(platform::web::MakeLocalStorageMedium());
   engine->App().SetSystemLanguage(platform::web::BrowserLanguage());
   engine->App().SetUrlOpener(platform::web::OpenInBrowser);
-  art::Install(*engine);
+  art::AddSprites(engine->Sprites());
+  AddStandIns(engine->Clips());
   scenes::RegisterAll(*engine);
   app::SetupOptions options;
   app::InstallServices(*engine, options);
   engine->LoadSceneNow(scenes::kMenuScene);
-  platform::web::Run(std::move(engine));
+  platform::web::Run(std::move(engine), AddRealClips);
 }

@@ -388,6 +388,8 @@ struct Frontend {
   int backingW = 1, backingH = 1, cssW = 1, cssH = 1;
   bool mouseDown = false;
   bool quitHandled = false;
+  std::function<void(Engine&)> afterFirstFrame;
+  bool firstFrameDrawn = false;
   // What the frames cost, for the test hook.
   double workMs = 0, workMsMax = 0;
   int workFrames = 0;
@@ -532,6 +534,12 @@ void Frame() {
   g->cssH = layout[3] > 0 ? layout[3] : 1;
   engine.SetScreenSize(g->backingW, g->backingH);
 
+  if (g->firstFrameDrawn && g->afterFirstFrame) {
+    auto task = std::move(g->afterFirstFrame);
+    g->afterFirstFrame = nullptr;
+    task(engine);
+    g->last = emscripten_get_now() / 1000.0;  // the task's time is not the game's
+  }
   const double workStart = emscripten_get_now();
   FrameInput input = g->pending;
   g->pending.Clear();
@@ -566,6 +574,7 @@ void Frame() {
     if (engine.Store().Dirty()) engine.Store().Save();
     tq_quit();
   }
+  g->firstFrameDrawn = true;
   const double work = emscripten_get_now() - workStart;
   g->workMs += work;
   g->workMsMax = work > g->workMsMax ? work : g->workMsMax;
@@ -692,10 +701,11 @@ const Engine* CurrentEngine() {
   return g ? g->engine.get() : nullptr;
 }
 
-void Run(std::unique_ptr<Engine> engine) {
+void Run(std::unique_ptr<Engine> engine, std::function<void(Engine&)> afterFirstFrame) {
   static Frontend frontend;
   g = &frontend;
   g->engine = std::move(engine);
+  g->afterFirstFrame = std::move(afterFirstFrame);
   tq_init();
   int layout[4];
   tq_layout(layout);

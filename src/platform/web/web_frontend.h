@@ -1,6 +1,7 @@
 #pragma once
 // The browser front end (Emscripten): the frame loop on requestAnimationFrame, the draw list on
 // a canvas 2D context, WebAudio, touch and keyboard, localStorage, focus, language and links.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ bool OpenInBrowser(const std::string& url);
 const Engine* CurrentEngine();
 
 // Takes over the engine and runs it on the page's canvas "#canvas"; never returns.
-[[noreturn]] void Run(std::unique_ptr<Engine> engine);
+// `afterFirstFrame` runs once, when the first frame is on the page: slow start-up work that the
+// first picture does not need goes there.
+[[noreturn]] void Run(std::unique_ptr<Engine> engine,
+                      std::function<void(Engine&)> afterFirstFrame = {});
 
 }  // namespace platform::web
