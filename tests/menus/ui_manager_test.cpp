@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,10 @@ struct MenuMethodCase {
   bool clicks;
 };
 
+void PrintTo(const MenuMethodCase& c, std::ostream* os) {
+  *os << "MenuMethod " << c.stored;
+}
+
 class MenuMethodTest : public testing::TestWithParam<MenuMethodCase> {};
 
 TEST_P(MenuMethodTest, OpensTheAskedPanelAndResetsTheKey) {
@@ -199,6 +204,11 @@ struct Route {
   std::vector<const char*> buttons;
   const char* panel;
 };
+
+void PrintTo(const Route& r, std::ostream* os) {
+  for (const char* b : r.buttons) *os << b << " ";
+  *os << "-> " << r.panel;
+}
 
 class MenuRouteTest : public testing::TestWithParam<Route> {};
 

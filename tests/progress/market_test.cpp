@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,10 @@ struct Purchase {
   const char* priceAfter;
   bool sound;
 };
+
+void PrintTo(const Purchase& p, std::ostream* os) {
+  *os << p.name;
+}
 
 class MarketPurchaseTest : public testing::TestWithParam<Purchase> {};
 
