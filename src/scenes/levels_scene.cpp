@@ -330,8 +330,7 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   GameObject& pill = Node(s, "CoinPill", &canvas, {-340, -95}, {330, 120}, top);
   AddImage(pill, {}, Color::FromBytes(0, 0, 0, 90), 60, false);
   Picture(s, "CoinIcon", &pill, {-110, 0}, {80, 80}, art::sprite::kIconCoin);
-  gm.coinsText = &Value(s, "CoinsText", &pill, {45, 0}, {200, 110}, 62, kGold, TextAlign::Left);
-  gm.coinsText->Object().GetComponent<platform::UiRect>()->position = {-50 + 100, 0};
+  gm.coinsText = &Value(s, "CoinsText", &pill, {50, 0}, {200, 110}, 62, kGold, TextAlign::Left);
   gm.timerText =
       &Value(s, "TimerText", &canvas, {0, -95}, {340, 120}, 84, kText, TextAlign::Center, top);
   gm.timerText->text = "00:00";
