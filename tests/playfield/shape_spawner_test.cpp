@@ -267,6 +267,8 @@ class Level15Rate : public Spawner, public ::testing::WithParamInterface<RateCas
 
 TEST_P(Level15Rate, PoolsNeverGrow) {
   StartSpawning(15, {{keys::kCircleImitationPowerUpgradeLevel, 5}});
+  uint32_t lastBeforePlay = 0;
+  for (const auto& o : h.scene().Objects()) lastBeforePlay = std::max(lastBeforePlay, o->Id());
   const float seconds = gm().currentLevelPreset->time;
   for (int i = 0; i < static_cast<int>(seconds * 60) - 2; ++i) {
     pc().isCirclePowerOn = GetParam().imitation && (i / 600) % 2 == 1;
@@ -278,6 +280,12 @@ TEST_P(Level15Rate, PoolsNeverGrow) {
     EXPECT_EQ(pooler().ClonesOf(t), layout::kKindPoolSize) << t;
   }
   EXPECT_GT(Total(), 120);
+  // Nothing is created during play but bursts (and bullets, which this run fires none of).
+  for (const auto& o : h.scene().Objects()) {
+    if (o->Id() > lastBeforePlay) {
+      EXPECT_NE(o->Name().find("(Clone)"), std::string::npos) << o->Name();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Level15Rate,

@@ -1,0 +1,161 @@
+// One frame of level 15 in full play: every pooled shape on the field, the spawner releasing at
+// level 15's rate, with and without the circle's imitation. Reports the time per frame and the
+// heap allocations per frame (average and worst), counted by the replaced global operator new.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/setup.h"
+#include "level/game_manager.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "player/player_controller.h"
+#include "playfield/falling_shape.h"
+#include "playfield/layout.h"
+#include "playfield/object_pooler.h"
+#include "progress/keys.h"
+
+// The replaced operators pair malloc with free; GCC sees through the inlined delete and would
+// call that a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+// Plain counters: the engine runs on one thread.
+size_t gAllocations = 0;
+bool gCounting = false;
+}  // namespace
+
+void* operator new(size_t size) {
+  if (gCounting) ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+  return operator new(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  if (gCounting) ++gAllocations;
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t& t) noexcept {
+  return operator new(size, t);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+namespace keys = progress::keys;
+namespace L = playfield::layout;
+using platform::GameObject;
+
+constexpr double kFrame = 1.0 / 60.0;
+const char* const kTags[] = {"Enemy", "Triangle", "Square", "Circle"};
+
+// Level 15 after its countdown, with the piece unable to lose.
+struct Level15 {
+  std::unique_ptr<platform::Engine> engine;
+  level::GameManager* gm = nullptr;
+  playfield::ObjectPooler* pooler = nullptr;
+  player::PlayerController* pc = nullptr;
+
+  Level15() {
+    app::SetupOptions o;
+    o.echoLog = false;
+    o.ads = "none";
+    o.seeded = true;
+    o.seed = 1;
+    engine = app::MakeEngine(o);
+    auto& store = engine->Store();
+    for (const char* k : {keys::kShowTutorial1, keys::kShowTutorial2, keys::kShowTutorial3}) {
+      store.SetInt(k, 1);
+    }
+    store.SetInt(keys::kSelectedLevel, 15);
+    store.SetInt(keys::kCircleImitationPowerUpgradeLevel, 5);
+    engine->LoadSceneNow("Levels");
+    GameObject* piece = engine->ActiveScene()->Find("Player");
+    piece->GetComponent<platform::ContactShape>()->enabled = false;
+    pc = piece->GetComponent<player::PlayerController>();
+    gm = level::GameManager::Instance.Get();
+    pooler = playfield::ObjectPooler::Instance.Get();
+    for (int i = 0; i < 5 * 60; ++i) Frame();  // the countdown, and the field fills
+  }
+  void Frame() { engine->RunFrame(platform::FrameInput{}, kFrame); }
+  // Puts every pooled shape that left the field back on it, spread over the lanes and the height.
+  void FillField(bool circlesOnly) {
+    if (shapes.empty()) {
+      for (const auto& o : engine->ActiveScene()->Objects()) {
+        if (o->GetComponent<playfield::FallingShape>() &&
+            o->Name().find("Template") == std::string::npos) {
+          shapes.push_back(o.get());
+        }
+      }
+    }
+    auto& random = engine->GetRandom();
+    for (GameObject* o : shapes) {
+      if (o->ActiveSelf() || (circlesOnly && o->Tag() != "Circle")) continue;
+      o->SetActive(true);
+      o->SetLocalScale({1, 1, 1});
+      o->SetWorldPosition({L::kLaneX[random.Range(0, L::kLanes)], random.Range(-3.0f, 7.0f), 0});
+    }
+  }
+  std::vector<GameObject*> shapes;
+};
+
+void RunFrames(benchmark::State& state, bool imitation) {
+  Level15 level;
+  size_t total = 0, worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    level.pc->isCirclePowerOn = imitation;
+    level.pc->circlePowerTimer = 15;
+    level.gm->currentTime = 60;  // the level never ends
+    level.FillField(imitation);
+    state.ResumeTiming();
+    gAllocations = 0;
+    gCounting = true;
+    level.Frame();
+    gCounting = false;
+    total += gAllocations;
+    worst = std::max(worst, gAllocations);
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
+  state.counters["worst_frame_allocs"] = static_cast<double>(worst);
+  int active = 0;
+  for (const char* tag : kTags) {
+    active += static_cast<int>(level.engine->ActiveScene()->FindWithTag(tag).size());
+  }
+  state.counters["shapes_in_play"] = active;
+}
+
+// Every pool busy: enemies, triangles, squares and circles falling in all four lanes.
+void BM_Level15FullField(benchmark::State& state) {
+  RunFrames(state, false);
+}
+BENCHMARK(BM_Level15FullField)->Unit(benchmark::kMicrosecond);
+
+// The imitation running: every spawn tick turns the field into circles.
+void BM_Level15Imitation(benchmark::State& state) {
+  RunFrames(state, true);
+}
+BENCHMARK(BM_Level15Imitation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
