@@ -5,6 +5,7 @@
 // play starts from defaults.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/settings_store.h"
 
@@ -22,7 +23,8 @@ class TextStorage {
 
 class KeyedTextMedium : public StoreMedium {
  public:
-  KeyedTextMedium(TextStorage& storage, std::string key) : storage_(storage), key_(std::move(key)) {}
+  KeyedTextMedium(TextStorage& storage, std::string key)
+      : storage_(storage), key_(std::move(key)) {}
 
   bool Load(StoreValues& out, std::string& error) override {
     keptAside_.clear();

@@ -66,19 +66,27 @@ class TouchTracker {
         f.queue.pop_front();
         f.position = step.position;
         switch (step.event) {
-          case Event::Start: phase = TouchPhase::Began; break;
-          case Event::Move: phase = TouchPhase::Moved; break;
-          case Event::End: phase = TouchPhase::Ended; break;
-          case Event::Cancel: phase = TouchPhase::Cancelled; break;
+          case Event::Start:
+            phase = TouchPhase::Began;
+            break;
+          case Event::Move:
+            phase = TouchPhase::Moved;
+            break;
+          case Event::End:
+            phase = TouchPhase::Ended;
+            break;
+          case Event::Cancel:
+            phase = TouchPhase::Cancelled;
+            break;
         }
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) f.done = true;
       }
       in.AddTouch({f.id, phase, f.position});
       delivered.push_back(f.id);
     }
-    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                  [](const Finger& f) { return f.done; }),
-                   fingers_.end());
+    fingers_.erase(
+        std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.done; }),
+        fingers_.end());
   }
 
   bool Empty() const { return fingers_.empty(); }
