@@ -585,6 +585,7 @@ void BuildResetConfirm(Scene& s, Built& b, GameObject* panel) {
     confirmObject->SetActive(false);
   });
   GameObject& dialog = Card(s, "ResetDialog", &confirm, {0, 0}, {920, 620});
+  dialog.AddComponent<platform::Button>();  // a press on the dialog itself answers nothing
   Picture(s, "ResetIcon", &dialog, {0, 200}, {140, 140}, art::sprite::kIconQuit,
           Rgb(art::palette::kEnemy));
   Text(s, "ResetQuestion", &dialog, {0, 70}, {860, 90}, "MenuResetQuestion", 54, kText,

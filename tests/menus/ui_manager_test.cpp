@@ -470,7 +470,13 @@ TEST(MenuReset, AskedFirstThenWipesAndReloads) {
   EXPECT_FALSE(m.Shown("ResetConfirmPanel"));
   ASSERT_TRUE(m.h.Press("ResetProgressButton"));
   EXPECT_TRUE(m.Shown("ResetConfirmPanel"));
+  ASSERT_TRUE(m.h.Press("ResetDialog"));
+  EXPECT_TRUE(m.Shown("ResetConfirmPanel")) << "only an answer closes the question";
   ASSERT_TRUE(m.h.Press("CancelResetButton"));
+  EXPECT_FALSE(m.Shown("ResetConfirmPanel"));
+  EXPECT_EQ(m.Int(pk::kCoins), 500);
+  ASSERT_TRUE(m.h.Press("ResetProgressButton"));
+  ASSERT_TRUE(m.h.Press("ResetConfirmPanel"));  // a press beside the dialog is a "no"
   EXPECT_FALSE(m.Shown("ResetConfirmPanel"));
   EXPECT_EQ(m.Int(pk::kCoins), 500);
 
