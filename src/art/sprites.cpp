@@ -58,12 +58,23 @@ Vec2 Polar(Vec2 c, float r, float deg) {
 void Arc(Painter& p, Vec2 c, float r, float width, float fromDeg, float toDeg, Color col,
          int segments = 24) {
   const float r0 = r - width * 0.5f, r1 = r + width * 0.5f;
+  // Opaque segments overlap by about a pixel, so that their soft edges leave no seam.
+  const float px =
+      1.0f / std::max(1.0f, std::min(std::fabs(p.UnitPx().x), std::fabs(p.UnitPx().y)));
+  const float dir = toDeg >= fromDeg ? 1.0f : -1.0f;
+  const float overlap = col.a >= 0.99f ? dir * px / std::max(r1, 1e-3f) / kDeg : 0.0f;
   for (int i = 0; i < segments; ++i) {
     const float a0 = fromDeg + (toDeg - fromDeg) * static_cast<float>(i) / segments;
-    const float a1 = fromDeg + (toDeg - fromDeg) * static_cast<float>(i + 1) / segments;
+    float a1 = fromDeg + (toDeg - fromDeg) * static_cast<float>(i + 1) / segments;
+    if (i + 1 < segments || std::fabs(toDeg - fromDeg) >= 360) a1 += overlap;
     const Vec2 q[4] = {Polar(c, r0, a0), Polar(c, r1, a0), Polar(c, r1, a1), Polar(c, r0, a1)};
     p.Polygon(q, 4, col);
   }
+}
+
+// A full ring of arc segments.
+void Ring(Painter& p, Vec2 c, float r, float width, Color col, int segments = 32) {
+  Arc(p, c, r, width, 0, 360, col, segments);
 }
 
 // A line with round ends.
@@ -179,7 +190,7 @@ void Piece(Painter& p, int shape, int state) {
   if (shape == 1) {
     // The shield: a bubble around the square.
     p.Circle({0, 0}, 0.47f, Alpha(Lighten(base, 0.5f), 0.18f));
-    p.Ring({0, 0}, 0.465f, 0.05f, Alpha(Lighten(base, 0.6f), 0.75f + 0.25f * pulse), 40);
+    Ring(p, {0, 0}, 0.465f, 0.05f, Alpha(Lighten(base, 0.6f), 0.75f + 0.25f * pulse), 40);
   }
   Gem(p, shape, {0, 0}, 0.38f, bright);
   if (shape == 2) {
@@ -207,7 +218,7 @@ void Burst(Painter& p, int kind, Color col) {
   const float fade = 1 - t;
   const float ease = 1 - (1 - t) * (1 - t);
   if (t < 0.35f) p.Circle({0, 0}, 0.12f + 0.3f * t, Color{1, 1, 1, 0.55f * (1 - t / 0.35f)});
-  p.Ring({0, 0}, 0.08f + 0.34f * ease, 0.05f * fade, Alpha(Lighten(col, 0.4f), 0.7f * fade), 28);
+  Ring(p, {0, 0}, 0.08f + 0.34f * ease, 0.05f * fade, Alpha(Lighten(col, 0.4f), 0.7f * fade), 28);
   constexpr int kFragments = 14;
   for (int i = 0; i < kFragments; ++i) {
     const float a = 360.0f * static_cast<float>(i) / kFragments + 20.0f * Hash(i, kind);
@@ -312,7 +323,7 @@ void IconCoin(Painter& p) {
   const Color gold = Color::FromBytes(255, 196, 52);
   p.Circle({0, 0}, 0.48f, Color::FromBytes(176, 112, 18));
   p.Circle({0, 0.02f}, 0.44f, gold);
-  p.Ring({0, 0.02f}, 0.33f, 0.04f, Color::FromBytes(214, 146, 28), 36);
+  Ring(p, {0, 0.02f}, 0.33f, 0.04f, Color::FromBytes(214, 146, 28), 36);
   p.RegularPolygon({0, 0.02f}, 0.17f, 4, 90, Color::FromBytes(214, 146, 28));
   p.Circle({-0.18f, 0.2f}, 0.07f, Color{1, 1, 1, 0.75f});
 }
@@ -456,7 +467,7 @@ void BackgroundAnimation(Painter& p) {
     case 4: {  // rings pulsing outward
       for (int i = 0; i < 3; ++i) {
         const float k = std::fmod(t * 0.35f + static_cast<float>(i) / 3.0f, 1.0f);
-        p.Ring({0, 0}, 0.08f + 0.36f * k, 0.05f, Alpha(b, 0.9f * (1 - k)), 32);
+        Ring(p, {0, 0}, 0.08f + 0.36f * k, 0.05f, Alpha(b, 0.9f * (1 - k)), 32);
       }
       break;
     }
@@ -552,7 +563,7 @@ void Arrow(Painter& p, Vec2 from, Vec2 to, float width, Color c) {
 }
 
 void Finger(Painter& p, Vec2 c, float k) {
-  p.Ring(c, 0.05f + 0.06f * k, 0.02f, Color{1, 1, 1, 0.7f * (1 - k)}, 24);
+  Ring(p, c, 0.05f + 0.06f * k, 0.02f, Color{1, 1, 1, 0.7f * (1 - k)}, 24);
   p.Circle(c, 0.05f, Color{1, 1, 1, 0.9f});
 }
 
@@ -622,7 +633,7 @@ void TutShield(Painter& p) {
   TutBackground(p);
   const Color g = ShapeColor(1);
   p.Circle({TutLane(2), -0.3f}, 0.14f, Alpha(Lighten(g, 0.5f), 0.2f));
-  p.Ring({TutLane(2), -0.3f}, 0.14f, 0.02f, Lighten(g, 0.6f), 32);
+  Ring(p, {TutLane(2), -0.3f}, 0.14f, 0.02f, Lighten(g, 0.6f), 32);
   Gem(p, 1, {TutLane(2), -0.3f}, 0.08f, Lighten(g, 0.3f));
   Enemy(p, {TutLane(2), -0.05f}, 0.08f, p.Time() * 40, Rgb(palette::kEnemy));
   for (int i = 0; i < 5; ++i) {

@@ -270,6 +270,8 @@ bool DrawListRenderer::FillLargeBox(SDL_FPoint c, SDL_FPoint h, float radius, SD
   const int w = x1 - x0, hh = y1 - y0;
   if (static_cast<long>(w) * hh < kLargeArea) return false;
   const int r = static_cast<int>(std::lround(std::clamp(radius, 0.0f, std::min(h.x, h.y))));
+  // Translucent pieces would show where they meet: a translucent rounded box stays one shape.
+  if (r > 0 && col.a != 255) return false;
   Flush();  // what came before draws first
   SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
   // An opaque fill is a plain copy; only translucent ones need blending.
