@@ -364,15 +364,15 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   // ---- Pause.
   {
     Panel p = MakePanel(s, "PausePanel", &canvas, {940, 860});
-    Text(s, "Title", p.card, {0, 325}, {860, 130}, phrase::kPaused, 96, kText, TextAlign::Center,
+    Text(s, "Title", p.card, {0, 290}, {860, 130}, phrase::kPaused, 96, kText, TextAlign::Center,
          true);
-    TextButton(s, "ResumeButton", p.card, {0, 150}, {760, 160}, kGood, phrase::kResume,
+    TextButton(s, "ResumeButton", p.card, {0, 115}, {760, 160}, kGood, phrase::kResume,
                art::sprite::kIconPlay, [g] { g->PauseOn(); });
-    TextButton(s, "GoToMenuButton", p.card, {0, -40}, {760, 160}, kInfo, phrase::kMenu,
+    TextButton(s, "GoToMenuButton", p.card, {0, -75}, {760, 160}, kInfo, phrase::kMenu,
                art::sprite::kIconHome, [g] { g->GoToMenu(); });
     gm.pausePanel = p.panel;
     parts.pausePanel = p.panel;
-    parts.pauseAdSlot = {0, -240};
+    parts.pauseAdSlot = {0, -270};
   }
 
   // ---- The continue offer.
