@@ -1,6 +1,7 @@
 #include "scenes/levels_scene.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -333,7 +334,23 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   gm.coinsText = &Value(s, "CoinsText", &pill, {50, 0}, {200, 110}, 62, kGold, TextAlign::Left);
   gm.timerText =
       &Value(s, "TimerText", &canvas, {0, -95}, {340, 120}, 84, kText, TextAlign::Center, top);
-  gm.timerText->text = "00:00";
+  // Until the countdown ends the timer shows the time the level will start with (the tuning
+  // less the movement-speed cut); from then on the controller writes it.
+  {
+    auto& store = s.GetEngine().Store();
+    const int last = static_cast<int>(gm.levelPresets.size());
+    const int stored =
+        store.GetInt(progress::keys::kSelectedLevel, progress::keys::kSelectedLevelDefault);
+    const int upgrade = store.GetInt(progress::keys::kPlayerMovementSpeedUpgradeLevel, 0);
+    float time = last > 0
+                     ? gm.levelPresets[static_cast<size_t>(std::clamp(stored, 1, last) - 1)].time
+                     : 0.0f;
+    if (upgrade >= 1 && upgrade <= 5) time -= 3.0f * static_cast<float>(upgrade);
+    const int seconds = std::max(0, static_cast<int>(time));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    gm.timerText->text = text;
+  }
   {
     GameObject& o = Node(s, "PauseButton", &canvas, {430, -95}, {150, 150}, top);
     AddImage(o, art::sprite::kButtonRound, Color::FromBytes(56, 70, 116, 230), 75, false);

@@ -225,8 +225,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MovementSpeedCut,
 TEST_F(LevelScene, MovementSpeed5OnA60SecondLevelStartsAt0045) {
   ASSERT_FLOAT_EQ(level::DefaultLevelPresets()[9].time, 60);
   Start(10, {{keys::kPlayerMovementSpeedUpgradeLevel, 5}});
+  EXPECT_EQ(Text("TimerText"), "00:45");  // shown from the start, standing until the countdown ends
   h.Frames(4 * 60 - 2);
   ASSERT_FALSE(gm().isTimerRunning);
+  EXPECT_EQ(Text("TimerText"), "00:45");
   for (int i = 0; i < 4 && !gm().isTimerRunning; ++i) h.Frames(1);
   ASSERT_TRUE(gm().isTimerRunning);
   EXPECT_FLOAT_EQ(gm().currentTime, 45);
