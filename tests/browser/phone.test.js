@@ -83,6 +83,32 @@ test('a first visit speaks the browser\'s language', async () => {
   assert.notEqual(captions['es-ES'], captions['en-US']);
 });
 
+test('a damaged save is kept aside and reported, and play starts from defaults', async () => {
+  const phone = await launchPhone();
+  const { page } = phone;
+  try {
+    // Damaged before the game's first start (a running game would save over it).
+    await page.addInitScript(() => {
+      if (sessionStorage.getItem('damaged')) return;
+      sessionStorage.setItem('damaged', '1');
+      localStorage.setItem('trovique.progress', '{"Coins": {"int": 5');
+    });
+    await openGame(page);
+    assert.equal(coinsOf(await look(page, 'CoinsText')), 0);
+    const kept = await page.evaluate(() => ({
+      main: localStorage.getItem('trovique.progress'),
+      aside: localStorage.getItem('trovique.progress.corrupt-1'),
+    }));
+    assert.equal(kept.aside, '{"Coins": {"int": 5');
+    // What the game stores from then on is readable again (or not yet written).
+    if (kept.main !== null) assert.ok(!(JSON.parse(kept.main).ints || {}).Coins);
+    assert.equal(phone.problems.length, 1, phone.problems.join('\n'));
+    assert.match(phone.problems[0], /trovique\.progress\.corrupt-1/);
+  } finally {
+    await phone.browser.close();
+  }
+});
+
 // Plays level 1 as a player would: steer under the falling triangles, away from the enemies.
 async function playUntilCoin(page) {
   let laneWidth = null;
