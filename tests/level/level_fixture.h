@@ -69,10 +69,6 @@ class LevelScene : public ::testing::Test {
   void RunCountdown() { h.Frames(4 * 60 + 1); }
   // Sets the time left on a running timer, so that a test need not wait out a whole level.
   void SetTimeLeft(float seconds) { gm().currentTime = seconds; }
-  // Runs frames until the time left is at most `seconds`.
-  void PlayUntilTimeLeft(float seconds) {
-    for (int i = 0; i < 60 * 200 && gm().currentTime > seconds; ++i) h.Frames(1);
-  }
   int Count(const std::vector<std::string>& sounds, const char* clip) {
     return static_cast<int>(std::count(sounds.begin(), sounds.end(), std::string(clip)));
   }
