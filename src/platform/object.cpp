@@ -19,13 +19,6 @@ GameObject::~GameObject() {
   for (auto& c : components_) c->token_->alive = false;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_) {
-    if (!o->activeSelf_) return false;
-  }
-  return !IsDestroyed();
-}
-
 bool GameObject::IsUnder(const GameObject* ancestor) const {
   for (const GameObject* o = this; o; o = o->parent_) {
     if (o == ancestor) return true;

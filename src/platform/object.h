@@ -124,7 +124,12 @@ class GameObject {
 
   // Active flags: its own, and in the hierarchy (its own and every ancestor's).
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+      if (!o->activeSelf_) return false;
+    }
+    return !IsDestroyed();
+  }
   void SetActive(bool active);
 
   GameObject* Parent() const { return parent_; }

@@ -12,6 +12,8 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
   objects_.reserve(512);
   shapes_.reserve(256);
   geometry_.reserve(256);
+  sweep_.reserve(256);
+  hits_.reserve(256);
   overlaps_.reserve(256);
   current_.reserve(256);
   fresh_.reserve(64);
@@ -224,6 +226,12 @@ WorldShape ToWorld(const ContactShape& s) {
     w.circle = false;
     w.half = {s.half.x * std::fabs(sc.x), s.half.y * std::fabs(sc.y)};
   }
+  const Vec2 ext = w.circle ? Vec2{w.r, w.r} : w.half;
+  w.lo = w.c - ext;
+  w.hi = w.c + ext;
+  w.object = &o;
+  w.layer = s.layer;
+  w.mask = s.mask;
   return w;
 }
 
@@ -276,16 +284,33 @@ void Scene::StepPhysics(float step) {
   CollectShapes();
   geometry_.clear();
   for (const ContactShape* s : shapes_) geometry_.push_back(ToWorld(*s));
-  current_.clear();
-  for (size_t i = 0; i < shapes_.size(); ++i) {
-    ContactShape* a = shapes_[i];
-    for (size_t j = i + 1; j < shapes_.size(); ++j) {
-      ContactShape* b = shapes_[j];
-      if (&a->Object() == &b->Object()) continue;
-      if (!(a->layer & b->mask) || !(b->layer & a->mask)) continue;
-      if (Overlap(geometry_[i], geometry_[j])) current_.push_back({a, b});
+  // Sweep along x: only shapes whose boxes share some x are tested. The pairs found are then put
+  // in creation order, so contacts fire in the same order as a test of every pair would give.
+  sweep_.clear();
+  for (uint32_t i = 0; i < geometry_.size(); ++i) {
+    // A shape at no position (NaN) touches nothing, and would break the sort's ordering.
+    if (!std::isnan(geometry_[i].lo.x)) sweep_.push_back(i);
+  }
+  std::sort(sweep_.begin(), sweep_.end(), [&](uint32_t x, uint32_t y) {
+    return geometry_[x].lo.x < geometry_[y].lo.x;
+  });
+  hits_.clear();
+  for (size_t p = 0; p < sweep_.size(); ++p) {
+    const ContactGeometry& ga = geometry_[sweep_[p]];
+    for (size_t q = p + 1; q < sweep_.size(); ++q) {
+      const ContactGeometry& gb = geometry_[sweep_[q]];
+      if (gb.lo.x > ga.hi.x) break;
+      if (gb.lo.y > ga.hi.y || gb.hi.y < ga.lo.y) continue;
+      if (ga.object == gb.object) continue;
+      if (!(ga.layer & gb.mask) || !(gb.layer & ga.mask)) continue;
+      if (!Overlap(ga, gb)) continue;
+      const uint32_t i = sweep_[p], j = sweep_[q];
+      hits_.emplace_back(std::min(i, j), std::max(i, j));
     }
   }
+  std::sort(hits_.begin(), hits_.end());
+  current_.clear();
+  for (const auto& [i, j] : hits_) current_.push_back({shapes_[i], shapes_[j]});
   fresh_.clear();
   for (const Pair& p : current_) {
     if (std::find(overlaps_.begin(), overlaps_.end(), p) == overlaps_.end()) fresh_.push_back(p);

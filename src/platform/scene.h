@@ -19,6 +19,9 @@ struct ContactGeometry {
   Vec2 c;
   Vec2 half;
   float r = 0;
+  Vec2 lo, hi;  // bounding box
+  const GameObject* object = nullptr;
+  uint32_t layer = 0, mask = 0;
 };
 
 enum class ScenePhase { Building, Creating, Starting, Running, Unloading };
@@ -99,6 +102,8 @@ class Scene {
   };
   std::vector<ContactShape*> shapes_;
   std::vector<ContactGeometry> geometry_;  // of shapes_, same order
+  std::vector<uint32_t> sweep_;            // shape indices by the left edge of their box
+  std::vector<std::pair<uint32_t, uint32_t>> hits_;
   std::vector<Pair> overlaps_;
   std::vector<Pair> current_;
   std::vector<Pair> fresh_;

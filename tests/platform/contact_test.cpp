@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/components.h"
 #include "probe.h"
 
@@ -73,6 +75,39 @@ TEST(Contacts, AMovingBodyBeginsItsContactInTheStepItArrives) {
   }
   EXPECT_EQ(steps, 21);
   EXPECT_LT(p.b->WorldPosition().x, 1.0f);
+}
+
+TEST(Contacts, AShapeAtNoPositionTouchesNothingAndLeavesTheOthersWorking) {
+  Pair p;
+  p.b->SetLocalPosition({std::nanf(""), 0, 0});
+  GameObject& c = p.engine->ActiveScene()->CreateObject("C");
+  c.AddComponent<ContactShape>(ContactShape::MakeBox({0.5f, 0.5f}));
+  c.SetLocalPosition({0.5f, 0.5f, 0});
+  p.a->GetComponent<Recorder>()->onContact = [&](Recorder&, GameObject& other) {
+    p.j.push_back("A met " + other.Name());
+  };
+  p.Step(2);
+  EXPECT_THAT(p.Contacts(), ElementsAre("A.OnContactBegin(C)"));
+}
+
+// Many shapes in one step: the pairs begin in creation order, whatever their positions.
+TEST(Contacts, SeveralNewPairsBeginInCreationOrder) {
+  Journal j;
+  auto engine = probe::MakeEngine([&](Scene& s) {
+    const float xs[] = {3, -3, 0, 2.6f, -2.6f, 0.4f};
+    for (int i = 0; i < 6; ++i) {
+      GameObject& o = s.CreateObject("S" + std::to_string(i));
+      o.SetLocalPosition({xs[i], 0, 0});
+      o.AddComponent<ContactShape>(ContactShape::MakeBox({0.3f, 0.3f}));
+      o.AddComponent<Recorder>(&j, "S" + std::to_string(i)).recordFrames = false;
+    }
+  });
+  ASSERT_TRUE(engine->LoadSceneNow("Test"));
+  j.clear();
+  probe::Frames(*engine, 1, platform::Engine::kPhysicsStep);
+  EXPECT_THAT(
+      j, ElementsAre("S0.OnContactBegin(S3)", "S3.OnContactBegin(S0)", "S1.OnContactBegin(S4)",
+                     "S4.OnContactBegin(S1)", "S2.OnContactBegin(S5)", "S5.OnContactBegin(S2)"));
 }
 
 enum class Off { ShapeSwitchedOff, ObjectHidden, ParentHidden };
