@@ -304,7 +304,7 @@ void Button(Painter& p) {
 void ButtonRound(Painter& p) {
   p.Circle({0, -0.03f}, 0.47f, Grey(0.45f));
   p.Circle({0, 0.03f}, 0.47f, Grey(0.88f));
-  p.Circle({0, 0.16f}, 0.3f, Color{1, 1, 1, 0.3f});
+  p.Circle({0, 0.1f}, 0.34f, Color{1, 1, 1, 0.16f});
 }
 
 const Color kIcon{1, 1, 1, 1};
