@@ -1,0 +1,158 @@
+// The trovique command line, run as a program: options, mistakes, and a normal exit that saves.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/settings_store.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program sits next to the test programs in the build directory.
+std::string ProgramPath() {
+  char self[PATH_MAX] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  return (fs::path(std::string(self, static_cast<size_t>(n))).parent_path() / "trovique").string();
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = ProgramPath();
+    if (!fs::exists(program_)) GTEST_SKIP() << "trovique is not built next to the tests";
+    std::string pattern = (fs::temp_directory_path() / "trovique-cli-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // Runs the program with `args` (no shell), standard input from `input`.
+  Outcome Start(std::vector<std::string> args, const std::string& input = "") {
+    const std::string in = dir_ + "/stdin", out = dir_ + "/stdout", err = dir_ + "/stderr";
+    std::ofstream(in) << input;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    args.insert(args.begin(), program_);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Outcome r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program_.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+  }
+
+  std::string program_, dir_;
+};
+
+TEST_F(Cli, HelpListsTheOptions) {
+  const Outcome r = Start({"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* option : {"--headless", "--script", "--autoplay", "--level", "--levels",
+                             "--seed", "--data-dir", "--system-language", "--screen", "--ads",
+                             "--notifications", "--screenshot", "--frames", "--fullscreen"}) {
+    EXPECT_THAT(r.out, testing::HasSubstr(option));
+  }
+}
+
+struct Mistake {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class CliMistakes : public Cli, public testing::WithParamInterface<Mistake> {};
+
+TEST_P(CliMistakes, AreNamedOnStandardErrorWithExitCodeTwo) {
+  const Outcome r = Start(GetParam().args);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_THAT(r.err, testing::HasSubstr(GetParam().message));
+  EXPECT_THAT(r.err, testing::HasSubstr("trovique --help"));
+  EXPECT_TRUE(r.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliMistakes,
+    testing::Values(Mistake{{"--bogus"}, "unknown option '--bogus'"},
+                    Mistake{{"--seed"}, "option --seed needs a value"},
+                    Mistake{{"--seed", "x1"}, "whole number"},
+                    Mistake{{"--screen", "1080"}, "WIDTHxHEIGHT"},
+                    Mistake{{"--screen", "0x100"}, "WIDTHxHEIGHT"},
+                    Mistake{{"--ads", "maybe"}, "complete, skip, fail or none"},
+                    Mistake{{"--system-language", "de"}, "en or es"},
+                    Mistake{{"--autoplay", "--level", "16"}, "from 1 to 15"},
+                    Mistake{{"--level", "3"}, "go with --autoplay"},
+                    Mistake{{"--autoplay", "--script", "-"}, "exclude each other"}));
+
+TEST_F(Cli, AScriptRunsHeadlessAndANormalExitSavesWhatTheGameWrote) {
+  const std::string script =
+      "{\"cmd\":\"set\",\"key\":\"Coins\",\"int\":42}\n"
+      "{\"cmd\":\"state\"}\n"
+      "not json\n";
+  const Outcome r = Start({"--script", "-", "--data-dir", dir_, "--seed", "3"}, script);
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::vector<std::string> replies;
+  for (std::string l; std::getline(lines, l);) replies.push_back(l);
+  ASSERT_EQ(replies.size(), 3u) << r.out;
+  EXPECT_EQ(replies[0], "{\"ok\":true}");
+  EXPECT_THAT(replies[1], testing::HasSubstr("\"scene\":\"Menu\""));
+  EXPECT_THAT(replies[2], testing::StartsWith("{\"ok\":false,\"error\":\"malformed line"));
+
+  // The write was never saved by the game; the exit saved it.
+  platform::SettingsStore store(std::make_unique<platform::FileMedium>(dir_ + "/progress.json"));
+  store.Load();
+  EXPECT_EQ(store.GetInt("Coins", 0), 42);
+}
+
+TEST_F(Cli, AHeadlessRunWithoutAScriptSaysWhatItDid) {
+  const Outcome r = Start({"--headless", "--frames", "5", "--data-dir", dir_});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.out, testing::HasSubstr("Ran 5 frames headless"));
+  EXPECT_THAT(r.out, testing::HasSubstr("scene \"Menu\""));
+}
+
+TEST_F(Cli, AMissingScriptFileIsAnError) {
+  const Outcome r = Start({"--script", dir_ + "/nothing.jsonl", "--data-dir", dir_});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_THAT(r.err, testing::HasSubstr("cannot read the script"));
+}
+
+}  // namespace
