@@ -1,4 +1,5 @@
 // The autoplay bot plays through the same inputs as a person and wins the early levels.
+#include <algorithm>
 #include <sstream>
 
 #include "app/autoplay.h"
@@ -12,6 +13,7 @@ struct BotCase {
   int level;  // 0: from the menu
   int levels;
   const char* expected;
+  bool everything = false;  // every shape and power bought, levels open up to `level`
 };
 
 class Autoplay : public ::testing::TestWithParam<BotCase> {};
@@ -19,6 +21,21 @@ class Autoplay : public ::testing::TestWithParam<BotCase> {};
 TEST_P(Autoplay, WinsEarlyLevelsWithAFixedSeed) {
   const BotCase& c = GetParam();
   testing_support::Harness h;
+  namespace keys = progress::keys;
+  if (c.everything) {
+    for (const char* k : {keys::kUnlockSquareShapeUnlocked, keys::kUnlockCircleShapeUnlocked}) {
+      h.store().SetInt(k, 1);
+    }
+    for (const char* k :
+         {keys::kTriangleShootingPowerUpgradeLevel, keys::kSquareShieldPowerUpgradeLevel,
+          keys::kCircleImitationPowerUpgradeLevel}) {
+      h.store().SetInt(k, 5);
+    }
+    for (const char* k : {keys::kShowTutorial1, keys::kShowTutorial2, keys::kShowTutorial3}) {
+      h.store().SetInt(k, 1);
+    }
+    h.store().SetInt(keys::kMaxLevelReached, c.level);
+  }
   std::ostringstream out;
   app::AutoplayOptions o;
   o.level = c.level;
@@ -35,14 +52,16 @@ TEST_P(Autoplay, WinsEarlyLevelsWithAFixedSeed) {
     EXPECT_NE(line.find(", time "), std::string::npos) << line;
   }
   EXPECT_EQ(lines, c.levels);
-  EXPECT_EQ(h.store().GetInt(progress::keys::kMaxLevelReached, 1), c.levels + 1);
+  EXPECT_EQ(h.store().GetInt(keys::kMaxLevelReached, 1), std::max(c.level, 1) + c.levels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Autoplay,
     ::testing::Values(BotCase{"Level1", 1, 1, "level 1: won, coins "},
                       // A first run from the menu: the first tutorial is read through first.
-                      BotCase{"FromTheMenu", 0, 2, "level 1: won, coins "}),
+                      BotCase{"FromTheMenu", 0, 2, "level 1: won, coins "},
+                      // Shots, shield and imitation in play, with circles falling.
+                      BotCase{"EverythingBoughtLevel11", 11, 1, "level 11: won, coins ", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
