@@ -298,13 +298,14 @@ void Button(Painter& p) {
   // Shadow, body, and a lit top band; white so that the image colour gives the hue.
   p.Box({0, -0.035f}, {0.5f, 0.465f}, 0.5f, Grey(0.45f));
   p.Box({0, 0.035f}, {0.5f, 0.465f}, 0.5f, Grey(0.88f));
-  p.Box({0, 0.2f}, {0.46f, 0.22f}, 0.5f, Color{1, 1, 1, 0.45f});
+  // Opaque layers: cheap to draw, and the lit band keeps the button's own hue.
+  p.Box({0, 0.2f}, {0.46f, 0.22f}, 0.5f, Grey(1));
 }
 
 void ButtonRound(Painter& p) {
   p.Circle({0, -0.03f}, 0.47f, Grey(0.45f));
   p.Circle({0, 0.03f}, 0.47f, Grey(0.88f));
-  p.Circle({0, 0.1f}, 0.34f, Color{1, 1, 1, 0.16f});
+  p.Circle({0, 0.1f}, 0.34f, Grey(0.95f));
 }
 
 const Color kIcon{1, 1, 1, 1};
@@ -518,7 +519,7 @@ void BackgroundAnimation(Painter& p) {
 
 void Fader(Painter& p, int shape) {
   const Color c = ShapeColor(shape);
-  Glow(p, {0, 0}, 0.28f, 0.5f, Alpha(c, 0.45f));
+  Glow(p, {0, 0}, 0.28f, 0.5f, Alpha(c, 0.4f), 4);
   Gem(p, shape, {0, 0}, 0.3f, c);
 }
 
@@ -529,10 +530,8 @@ void Rotator(Painter& p) {
     const float a = 360.0f * static_cast<float>(i) / kRays;
     p.Polygon({{0, 0}, Polar({0, 0}, 0.5f, a - 7), Polar({0, 0}, 0.5f, a + 7)},
               Color{0.75f, 0.85f, 1, 0.16f});
-    p.Polygon({{0, 0}, Polar({0, 0}, 0.36f, a + 15 - 4), Polar({0, 0}, 0.36f, a + 15 + 4)},
-              Color{0.75f, 0.85f, 1, 0.1f});
   }
-  Glow(p, {0, 0}, 0.08f, 0.3f, Color{0.8f, 0.9f, 1, 0.3f}, 6);
+  Glow(p, {0, 0}, 0.06f, 0.22f, Color{0.8f, 0.9f, 1, 0.25f}, 3);
 }
 
 // ---- Tutorial pictures -----------------------------------------------------------------------
