@@ -274,6 +274,16 @@ int main(int argc, char** argv) {
   }
   if (!o.screenshot.empty()) return Finish(*engine, RunScreenshot(*engine, o));
 #ifdef TROVIQUE_WINDOW
+  // With no display to open a window on (and no video driver chosen), play headless instead of
+  // running a window nobody can see.
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  if (!o.headless && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    std::cerr << "trovique: no display found; running headless\n";
+    o.headless = true;
+  }
   if (!o.headless) {
     platform::sdl::WindowOptions wo;
     if (o.screenW > 0) {
