@@ -20,7 +20,7 @@
 #include "scenes/levels_scene.h"
 
 // The window and the screenshots come with the desktop front end when SDL is built in.
-#if defined(TROVIQUE_HAS_SDL) && __has_include("platform/sdl/sdl_frontend.cpp")
+#if defined(TROVIQUE_HAS_SDL)
 #define TROVIQUE_WINDOW 1
 #include "platform/sdl/sdl_frontend.h"
 #endif
