@@ -129,11 +129,80 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, size_t textCapacity)
   indices_.reserve(32768);
   pts_.reserve(512);
   ring_.reserve(256);
+  outline_.reserve(256);
+  rects_.reserve(2048);
+  SDL_RendererInfo info;
+  spans_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-void DrawListRenderer::AddConvex(const SDL_FPoint* p, int n, SDL_Color c) {
+bool DrawListRenderer::FillSpans(const SDL_FPoint* p, int n, SDL_Color c) {
+  if (!spans_ || n < 3) return false;
+  // Only convex outlines have one span per row.
+  float turn = 0, minY = p[0].y, maxY = p[0].y;
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint a = p[i], b = p[(i + 1) % n], d = p[(i + 2) % n];
+    const float cross = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
+    if (std::fabs(cross) > 1e-3f) {
+      if (turn == 0) turn = cross;
+      if (cross * turn < 0) return false;
+    }
+    minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
+  }
+  const int top = std::max(vp_.y, static_cast<int>(std::ceil(minY - 0.5f)));
+  const int bottom = std::min(vp_.y + vp_.h - 1, static_cast<int>(std::floor(maxY - 0.5f)));
+  rects_.clear();
+  for (int y = top; y <= bottom; ++y) {
+    const float yc = static_cast<float>(y) + 0.5f;
+    float xl = 1e30f, xr = -1e30f;
+    for (int i = 0; i < n; ++i) {
+      const SDL_FPoint a = p[i], b = p[(i + 1) % n];
+      if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
+        const float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
+        xl = std::min(xl, x), xr = std::max(xr, x);
+      }
+    }
+    if (!(xl < xr)) continue;
+    const int x0 = static_cast<int>(std::ceil(xl - 0.5f)),
+              x1 = static_cast<int>(std::ceil(xr - 0.5f));
+    if (x1 <= x0) continue;
+    // Rows with the same extent merge into one rectangle.
+    if (!rects_.empty()) {
+      SDL_Rect& last = rects_.back();
+      if (last.x == x0 && last.w == x1 - x0 && last.y + last.h == y) {
+        ++last.h;
+        continue;
+      }
+    }
+    rects_.push_back({x0, y, x1 - x0, 1});
+  }
+  if (rects_.empty()) return true;
+  Flush();
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void DrawListRenderer::AddConvex(const SDL_FPoint* src, int count, SDL_Color c) {
+  // Repeated points (where the arcs of a pill meet) would bend the soft edge inwards.
+  outline_.clear();
+  for (int i = 0; i < count; ++i) {
+    if (!outline_.empty()) {
+      const SDL_FPoint q = outline_.back();
+      if (std::fabs(q.x - src[i].x) < 0.01f && std::fabs(q.y - src[i].y) < 0.01f) continue;
+    }
+    outline_.push_back(src[i]);
+  }
+  while (outline_.size() > 1 && std::fabs(outline_.front().x - outline_.back().x) < 0.01f &&
+         std::fabs(outline_.front().y - outline_.back().y) < 0.01f) {
+    outline_.pop_back();
+  }
+  const SDL_FPoint* p = outline_.data();
+  const int n = static_cast<int>(outline_.size());
   if (n < 3) return;
   if (!smooth_) {
+    if (FillSpans(p, n, c)) return;
     Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < n; ++i) verts_.push_back({p[i], c, {0, 0}});
@@ -177,13 +246,19 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* p, int n, SDL_Color c) {
     ring_.push_back({{cur.x - m.x * in * scale, cur.y - m.y * in * scale}, c, {0, 0}});
     ring_.push_back({{cur.x + m.x * out * scale, cur.y + m.y * out * scale}, edge, {0, 0}});
   }
-  // The inside of an opaque shape is written without blending, the cheap path in software;
-  // only the soft edge blends.
-  Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  int base = static_cast<int>(verts_.size());
-  for (int i = 0; i < n; ++i) verts_.push_back(ring_[static_cast<size_t>(2 * i)]);
-  for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+  // The inside: in software as row spans up to the true outline (no seams inside a translucent
+  // shape, no gap under the soft edge, and far cheaper than triangles there); else triangles,
+  // unblended when opaque. Only the soft edge blends.
+  if (!FillSpans(p, n, c)) {
+    Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const int first = static_cast<int>(verts_.size());
+    for (int i = 0; i < n; ++i) verts_.push_back(ring_[static_cast<size_t>(2 * i)]);
+    for (int i = 1; i + 1 < n; ++i) {
+      indices_.insert(indices_.end(), {first, first + i, first + i + 1});
+    }
+  }
   Batch(SDL_BLENDMODE_BLEND);
+  int base = static_cast<int>(verts_.size());
   base = static_cast<int>(verts_.size());
   verts_.insert(verts_.end(), ring_.begin(), ring_.end());
   for (int i = 0; i < n; ++i) {

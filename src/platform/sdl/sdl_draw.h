@@ -89,6 +89,9 @@ class DrawListRenderer {
   // its four corners as feathered fans. False when the box is small enough for plain geometry.
   bool FillLargeBox(SDL_FPoint center, SDL_FPoint half, float radius, SDL_Color c);
   void AddCorner(SDL_FPoint center, float radius, float fromRad, SDL_Color c);
+  // The inside of a convex outline as one rectangle fill per pixel row, on software renderers.
+  // False when it is drawn some other way (not software, not convex).
+  bool FillSpans(const SDL_FPoint* pts, int n, SDL_Color c);
   void DrawText(const DrawList& list, const DrawCommand& cmd);
   // Triangles that follow go into a batch drawn with this blend mode.
   void Batch(SDL_BlendMode mode);
@@ -104,6 +107,9 @@ class DrawListRenderer {
   std::vector<int> indices_;
   std::vector<SDL_FPoint> pts_;
   std::vector<SDL_Vertex> ring_;  // a shape's inner and outer edge, alternating
+  std::vector<SDL_FPoint> outline_;
+  std::vector<SDL_Rect> rects_;
+  bool spans_ = false;  // the renderer is software: fill insides by rows
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   size_t lastTriangles_ = 0;
   bool smooth_ = true;
