@@ -338,6 +338,30 @@ TEST(Drive, AScriptGetsOneReplyLinePerCommandAndSkipsBlankLines) {
   EXPECT_EQ(replies[3]["ok"], false);
 }
 
+// Stands in for the test advert: up until it has seen a given number of frames.
+class CountdownOverlay : public platform::Overlay {
+ public:
+  explicit CountdownOverlay(int frames) : left_(frames) {}
+  bool Active() const override { return left_ > 0; }
+  void Update(const platform::FrameInput&, float) override { --left_; }
+  void Draw(platform::DrawList&, int, int) override {}
+
+ private:
+  int left_;
+};
+
+TEST(Drive, WhileAnOverlayIsUpNothingUnderItCanBePressed) {
+  Drive d;
+  d.engine->AddOverlay(std::make_shared<CountdownOverlay>(3));
+  EXPECT_EQ(d.Ok(R"({"cmd":"state"})")["overlay"], true);
+  EXPECT_THAT(d.Do(R"({"cmd":"press","object":"PlayButton"})")["error"].get<std::string>(),
+              HasSubstr("covered by an advert"));
+  d.Ok(R"({"cmd":"frames","n":3})");
+  EXPECT_EQ(d.Ok(R"({"cmd":"state"})")["overlay"], false);
+  d.Ok(R"({"cmd":"press","object":"PlayButton"})");
+  EXPECT_EQ(d.engine->Store().GetInt("Clicks", 0), 1);
+}
+
 TEST(Drive, AScreenshotGoesThroughTheRendererGiven) {
   Drive d;
   std::string asked;
