@@ -272,9 +272,12 @@ void FieldFrame(Painter& p) {
   const float uy = std::max(1.0f, std::fabs(p.UnitPx().y));
   const Color line{0.92f, 0.95f, 1.0f, 0.55f};
   const Color glow{0.92f, 0.95f, 1.0f, 0.12f};
-  for (float w : {14.0f, 5.0f}) {
+  // Widths follow the screen: a glow and a line of 7 and 2.5 pixels on a 1920-pixel screen.
+  const float k = std::max(ux, uy) / 1920.0f;
+  for (int layer = 0; layer < 2; ++layer) {
+    const float w = (layer == 0 ? 7.0f : 2.5f) * k;
     const float tx = w / ux, ty = w / uy;
-    const Color c = w > 6 ? glow : line;
+    const Color c = layer == 0 ? glow : line;
     p.Box({-0.5f + tx, 0}, {tx, 0.5f}, 0, c);
     p.Box({0.5f - tx, 0}, {tx, 0.5f}, 0, c);
     p.Box({0, -0.5f + ty}, {0.5f - 2 * tx, ty}, 0, c);
