@@ -248,6 +248,10 @@ int main(int argc, char** argv) {
 
   app::SetupOptions setup;
   setup.dataDir = o.dataDir.empty() ? platform::DefaultDataDir() : o.dataDir;
+  if (setup.dataDir.empty()) {
+    std::cerr << "trovique: no home directory found; progress lasts only while the game runs "
+                 "(give --data-dir DIR to keep it)\n";
+  }
   setup.seed = o.seed;
   setup.seeded = o.seeded;
   setup.systemLanguage = o.systemLanguage;

@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,17 +198,25 @@ bool EnsureDir(const std::string& dir) {
   return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-std::string DefaultDataDir() {
+std::string DataDirPath() {
   std::string base;
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') {
     base = x;
-  } else if (const char* h = std::getenv("HOME"); h && *h) {
+  } else if (const char* h = std::getenv("HOME"); h && *h == '/') {
     base = std::string(h) + "/.local/share";
+  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') {
+    // HOME unset: the account's home. Never a shared directory such as /tmp, where another
+    // user could have made the directory (or links in it) first.
+    base = std::string(pw->pw_dir) + "/.local/share";
   } else {
-    base = "/tmp";
+    return {};
   }
-  std::string dir = base + "/trovique";
-  EnsureDir(dir);
+  return base + "/trovique";
+}
+
+std::string DefaultDataDir() {
+  std::string dir = DataDirPath();
+  if (!dir.empty()) EnsureDir(dir);
   return dir;
 }
 

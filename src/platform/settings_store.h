@@ -89,8 +89,11 @@ class SettingsStore {
   bool dirty_ = false;
 };
 
-// $XDG_DATA_HOME/trovique, else ~/.local/share/trovique; created when missing.
+// $XDG_DATA_HOME/trovique, else ~/.local/share/trovique; created when missing. Without a home
+// directory to be found it is empty: the caller keeps the store in memory.
 std::string DefaultDataDir();
+// The same path, without creating it.
+std::string DataDirPath();
 bool EnsureDir(const std::string& dir);
 
 }  // namespace platform

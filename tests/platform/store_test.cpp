@@ -2,6 +2,7 @@
 // reload, a killed process loses only what no save followed, a bad file kept aside).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,6 +251,21 @@ TEST(Store, TheDefaultDataDirectoryFollowsXdgDataHomeElseHome) {
   ::setenv("HOME", (dir.Path() + "/home").c_str(), 1);
   EXPECT_EQ(platform::DefaultDataDir(), dir.Path() + "/home/.local/share/trovique");
   EXPECT_TRUE(fs::is_directory(dir.Path() + "/home/.local/share/trovique"));
+  // No usable HOME: the account's home, never a shared directory such as /tmp.
+  ::unsetenv("XDG_DATA_HOME");
+  const passwd* pw = ::getpwuid(::getuid());
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative"}) {
+    if (home) {
+      ::setenv("HOME", home, 1);
+    } else {
+      ::unsetenv("HOME");
+    }
+    const std::string expected = pw && pw->pw_dir && *pw->pw_dir == '/'
+                                     ? std::string(pw->pw_dir) + "/.local/share/trovique"
+                                     : std::string();
+    EXPECT_EQ(platform::DataDirPath(), expected) << (home ? home : "(unset)");
+    EXPECT_EQ(platform::DataDirPath().rfind("/tmp", 0), std::string::npos);
+  }
   for (auto& e : env) {
     if (e.had) {
       ::setenv(e.name, e.value.c_str(), 1);
