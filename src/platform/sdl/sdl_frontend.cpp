@@ -109,10 +109,10 @@ class Pacer {
       const Uint64 t = SDL_GetPerformanceCounter();
       if (t >= deadline_) break;
       const double left = static_cast<double>(deadline_ - t) / freq;
-      if (left > 0.002) {
-        SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+      if (left > 0.0015) {
+        SDL_Delay(std::max<Uint32>(1, static_cast<Uint32>((left - 0.001) * 1000)));
       }
-      // The last millisecond is spun, for an even pace.
+      // Under a millisecond and a half is spun, for an even pace.
     }
     lastEnd_ = SDL_GetPerformanceCounter();
   }
