@@ -92,15 +92,21 @@ class Mix {
       Render(t, it->second);
     }
     const std::vector<float>& tone = it->second;
-    const int size = static_cast<int>(buf_.size());
-    int at = static_cast<int>(t.start * static_cast<float>(rate_));
+    const size_t size = buf_.size();
+    if (size == 0) return;
+    size_t at = static_cast<size_t>(std::max(0.0f, t.start * static_cast<float>(rate_)));
     if (wrap_) at %= size;
-    for (float v : tone) {
-      if (at >= size) {
-        if (!wrap_) break;
-        at -= size;
-      }
-      buf_[static_cast<size_t>(at++)] += v;
+    // In straight runs up to the end of the buffer (and on from its start when it loops).
+    size_t done = 0;
+    while (done < tone.size() && at < size) {
+      const size_t run = std::min(tone.size() - done, size - at);
+      float* out = buf_.data() + at;
+      const float* in = tone.data() + done;
+      for (size_t k = 0; k < run; ++k) out[k] += in[k];
+      done += run;
+      at += run;
+      if (!wrap_) break;
+      if (at == size) at = 0;
     }
   }
 
@@ -184,7 +190,7 @@ class Mix {
     for (size_t i = 0; i < buf_.size(); ++i) {
       const float v = std::clamp(buf_[i] * gain, -1.0f, 1.0f);
       const float scaled = v * 32767.0f;
-      clip.samples[i] = static_cast<int16_t>(scaled < 0 ? scaled - 0.5f : scaled + 0.5f);
+      clip.samples[i] = static_cast<int16_t>(scaled + std::copysign(0.5f, scaled));
     }
     return clip;
   }
