@@ -44,6 +44,12 @@ inline uint32_t PhaseStep(float freq, int rate) {
   return static_cast<uint32_t>(static_cast<double>(freq) / rate * 4294967296.0);
 }
 
+// A cheap tanh (Pade), for a brassy, clipped tone.
+inline float SoftClip(float x) {
+  x = std::clamp(x, -3.0f, 3.0f);
+  return x * (27 + x * x) / (27 + 9 * x * x);
+}
+
 float NoteHz(int midi) {
   return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
 }
@@ -137,7 +143,7 @@ class Mix {
       float s = Sine(ph);
       if (t.overtone > 0) s += t.overtone * Sine(ph2);
       if (t.third > 0) s += t.third * Sine(ph3);
-      if (t.drive > 0) s = std::tanh(s * (1 + t.drive));
+      if (t.drive > 0) s = SoftClip(s * (1 + t.drive));
       out[static_cast<size_t>(i)] = s * t.amp * env * shape;
       if (!steady) {
         float f = freq;
