@@ -88,9 +88,8 @@ void BM_DrawBusyLevelFrame(benchmark::State& state) {
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   platform::sdl::DrawListRenderer draw(renderer);
   draw.SetSmoothEdges(state.range(1) != 0);
+  // As in the window: the frame's own ground covers the screen, nothing is cleared first.
   for (auto _ : state) {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     draw.Draw(list, {0, 0, w, h});
     SDL_RenderPresent(renderer);
   }

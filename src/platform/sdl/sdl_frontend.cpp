@@ -126,6 +126,15 @@ class Pacer {
   Uint64 deadline_ = 0;
 };
 
+// The list starts with an opaque box over the whole screen (the camera's ground).
+bool CoversScreen(const DrawList& list, const Viewport& vp) {
+  if (list.Commands().empty()) return false;
+  const DrawCommand& c = list.Commands().front();
+  return c.kind == DrawKind::RoundedBox && c.radius <= 0 && c.color.a >= 1 &&
+         c.center.x - c.half.x <= 0 && c.center.x + c.half.x >= static_cast<float>(vp.w) &&
+         c.center.y - c.half.y <= 0 && c.center.y + c.half.y >= static_cast<float>(vp.h);
+}
+
 int DisplayHz(SDL_Window* window) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -295,7 +304,14 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       }
       engine.Render(list);
       SDL_SetRenderDrawColor(renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
-      SDL_RenderClear(renderer);
+      if (CoversScreen(list, vp)) {
+        // The frame paints its whole column: only the bars beside it need clearing.
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        const SDL_Rect bars[2] = {{0, 0, vp.x, dh}, {vp.x + vp.w, 0, dw - vp.x - vp.w, dh}};
+        if (vp.x > 0 || vp.w < dw) SDL_RenderFillRects(renderer, bars, 2);
+      } else {
+        SDL_RenderClear(renderer);
+      }
       draw.Draw(list, vp);
       SDL_RenderPresent(renderer);
       pacer.EndFrame(engine.Time().targetFrameRate, DisplayHz(window));
