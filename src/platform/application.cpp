@@ -6,6 +6,8 @@
 #ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <thread>
 extern char** environ;
 #endif
 
@@ -70,9 +72,12 @@ bool SpawnUrlOpener(const std::string& url) {
   std::string prog = "xdg-open";
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-  int status = 0;
-  // xdg-open returns quickly after handing the address over.
-  waitpid(pid, &status, WNOHANG);
+  // xdg-open hands the address over and exits soon; reap it off the main thread so that no
+  // finished child lingers until the game exits.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
   return true;
 #endif
 }
