@@ -160,6 +160,7 @@ namespace {
 
 struct HitResult {
   Component* widget = nullptr;
+  bool fading = false;  // seen through a fade on its way in or out: it swallows the press
 };
 
 bool Interactable(const Component* c) {
@@ -180,10 +181,13 @@ void HitNode(const GameObject& o, float opacity, Rect parent, float scale, Vec2 
     r.half = {u->size.x * 0.5f * scale * sc.x, u->size.y * 0.5f * scale * sc.y};
   }
   if (const auto* f = o.GetComponent<FadeGroup>()) opacity *= f->opacity;
-  if (opacity <= 0.001f) return;
+  if (opacity <= FadeGroup::kHidden) return;
   if (r.Contains(p)) {
     for (const auto& c : o.Components()) {
-      if (Interactable(c.get())) hit.widget = c.get();  // later in drawing order wins
+      if (Interactable(c.get())) {
+        hit.widget = c.get();  // later in drawing order wins
+        hit.fading = opacity < 1.0f;
+      }
     }
   }
   for (const GameObject* child : o.Children()) HitNode(*child, opacity, r, scale, p, hit);
@@ -257,6 +261,11 @@ void Engine::ProcessPointer(const FrameInput& in) {
         gameInput_.AddTouch(t);
         continue;
       }
+      if (hit.fading) {
+        // Captured by nothing: the rest of this touch is neither a click nor the game's.
+        captures_.push_back({t.id, Weak<Component>()});
+        continue;
+      }
       captures_.push_back({t.id, Weak<Component>(hit.widget)});
       if (auto* b = dynamic_cast<Button*>(hit.widget)) b->SetPressed(true);
       if (auto* sl = dynamic_cast<Slider*>(hit.widget)) {
@@ -276,14 +285,19 @@ void Engine::ProcessPointer(const FrameInput& in) {
       const Rect r = UiRect::ScreenRect(w->Object(), screenW_, screenH_);
       if (auto* b = dynamic_cast<Button*>(w)) {
         b->SetPressed(!ends && r.Contains(t.position));
-        if (t.phase == TouchPhase::Ended && r.Contains(t.position) && b->interactable) b->Click();
+        // A fade that began while the finger was down (another finger's click) also stops it.
+        if (t.phase == TouchPhase::Ended && r.Contains(t.position) && b->interactable &&
+            FadeGroup::SeenOpacity(b->Object()) >= 1.0f) {
+          b->Click();
+        }
       } else if (auto* sl = dynamic_cast<Slider*>(w)) {
         if (t.phase != TouchPhase::Cancelled) {
           const float f = Clamp01((t.position.x - (r.center.x - r.half.x)) / (2 * r.half.x));
           sl->SetValue(sl->minValue + (sl->maxValue - sl->minValue) * f);
         }
       } else if (auto* dd = dynamic_cast<Dropdown*>(w)) {
-        if (t.phase == TouchPhase::Ended && r.Contains(t.position) && dd->interactable) {
+        if (t.phase == TouchPhase::Ended && r.Contains(t.position) && dd->interactable &&
+            FadeGroup::SeenOpacity(dd->Object()) >= 1.0f) {
           dd->SetOpen(true);
           openDropdown_.Reset(dd);
         }

@@ -124,7 +124,8 @@ class Engine {
   }
 
   // Focus reported by the front end; components read it from Input().
-  // The widget a press is captured by, for drivers that press as a player would.
+  // The button a press at px lands on, for drivers that press as a player would. It takes the
+  // press only when it is fully shown (FadeGroup::SeenOpacity 1).
   Button* HitButton(Vec2 px) const;
 
  private:

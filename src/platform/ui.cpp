@@ -52,6 +52,14 @@ void Button::Click() {
   for (auto& [id, h] : code) h();
 }
 
+float FadeGroup::SeenOpacity(const GameObject& o) {
+  float a = 1;
+  for (const GameObject* p = &o; p; p = p->Parent()) {
+    if (const auto* f = p->GetComponent<FadeGroup>()) a *= f->opacity;
+  }
+  return a;
+}
+
 void Slider::SetValue(float v) {
   v = std::clamp(v, minValue, maxValue);
   if (v == value_) return;

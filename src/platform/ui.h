@@ -9,7 +9,10 @@
 //
 // Pointer: a press that begins on an interactable button (or slider, or dropdown) goes to that
 // widget and is not passed on to the game as a touch. A click fires when the press is released
-// on the same button. Widgets under a fade group at opacity 0 take no presses.
+// on the same button. Widgets under a fade group at opacity 0 take no presses and let them
+// through. Widgets under a fade group on its way in or out (seen at an opacity between 0 and 1)
+// take no presses either but swallow them: a panel that is leaving or not fully in cannot be
+// clicked, and what it covers cannot be reached through it.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -165,6 +168,12 @@ class FadeGroup : public ComponentOf<FadeGroup> {
   static constexpr const char* kTypeName = "FadeGroup";
   float opacity = 1;
   void Describe(FieldWriter& out) const override { out.Field("opacity", opacity); }
+  // The opacity a player sees the object with: the product of the fade groups on it and above it.
+  static float SeenOpacity(const GameObject& o);
+  // Below this the object is not seen at all.
+  static constexpr float kHidden = 0.001f;
+  // Seen, but not fully: a fade is running over it.
+  static bool Fading(float seen) { return seen > kHidden && seen < 1.0f; }
 };
 
 }  // namespace platform

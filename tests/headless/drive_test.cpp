@@ -71,6 +71,10 @@ void BuildTestScene(Scene& s) {
   GameObject& faded = Widget(s, "FadedPanel", &canvas, {0, -300}, {600, 300});
   faded.AddComponent<platform::FadeGroup>().opacity = 0;
   Widget(s, "FadedButton", &faded, {0, 0}).AddComponent<platform::Button>();
+  // Half way through a fade: seen, but a player cannot press it yet.
+  GameObject& fading = Widget(s, "FadingPanel", &canvas, {350, 100}, {300, 200});
+  fading.AddComponent<platform::FadeGroup>().opacity = 0.5f;
+  Widget(s, "FadingButton", &fading, {0, 0}).AddComponent<platform::Button>();
   // A button under another one: a player cannot reach it.
   Widget(s, "CoveredButton", &canvas, {0, -700}).AddComponent<platform::Button>();
   Widget(s, "TopButton", &canvas, {0, -700}).AddComponent<platform::Button>();
@@ -297,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"LockedButton\" is not interactable"},
         ErrorCase{R"({"cmd":"press","object":"FadedButton"})",
                   "\"FadedButton\" is hidden (faded out)"},
+        ErrorCase{R"({"cmd":"press","object":"FadingButton"})",
+                  "\"FadingButton\" is fading (opacity 0.50) and takes no press"},
         ErrorCase{R"({"cmd":"press","object":"CoveredButton"})", "covered by \"TopButton\""},
         ErrorCase{R"({"cmd":"press","object":"Score"})", "\"Score\" has no button"},
         ErrorCase{R"({"cmd":"press","object":"Twin"})", "\"Twin\" names 2 objects"},

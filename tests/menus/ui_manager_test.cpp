@@ -199,6 +199,52 @@ TEST(MenuTransition, TwoQuickPressesEndOnTheTargetAtFullOpacity) {
   EXPECT_FLOAT_EQ(m.Opacity(kMainPanel), 0.0f);
 }
 
+// A finger down and up on the middle of a button, as the player's touch arrives.
+void Tap(MenuScene& m, const char* name) {
+  const platform::GameObject* o = m.h.Find(name);
+  ASSERT_NE(o, nullptr) << name;
+  auto& e = m.h.engine();
+  const platform::Vec2 at =
+      platform::UiRect::ScreenRect(*o, e.ScreenWidth(), e.ScreenHeight()).center;
+  platform::FrameInput down, up;
+  down.AddTouch({0, platform::TouchPhase::Began, at});
+  up.AddTouch({0, platform::TouchPhase::Ended, at});
+  m.h.Frames(1, down);
+  m.h.Frames(1, up);
+}
+
+// While the levels panel replaces the main one, a second tap on either panel does nothing, so two
+// panels never end up on screen together.
+struct LateTap {
+  double after;  // seconds after the tap on Play
+  const char* button;
+};
+
+class MenuTapDuringFadeTest : public testing::TestWithParam<LateTap> {};
+
+TEST_P(MenuTapDuringFadeTest, APanelOnItsWayOutOrInTakesNoTap) {
+  MenuScene m;
+  m.Load();
+  Tap(m, "MenuToLevelsButton");
+  EXPECT_LT(m.Opacity(kMainPanel), 1.0f);
+  m.h.Seconds(GetParam().after);
+  EXPECT_EQ(m.EffectsPlaysOf([&] { Tap(m, GetParam().button); }), 0) << "no click";
+  EXPECT_FALSE(m.h.engine().App().QuitRequested());
+  m.h.Seconds(kTransitionSeconds);
+  ExpectOnlyPanel(m, kLevelsPanel);
+  // Once fully in, the same panel answers at once.
+  Tap(m, "LevelsToMarketButton");
+  m.h.Seconds(kTransitionSeconds);
+  ExpectOnlyPanel(m, kMarketPanel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuTapDuringFadeTest,
+    testing::Values(LateTap{0, "MenuToMarketButton"}, LateTap{0.5, "MenuToMarketButton"},
+                    LateTap{0.5, "MenuToOptionsButton"}, LateTap{0.9, "QuitGameButton"},
+                    LateTap{1.1, "LevelsToMarketButton"}, LateTap{1.8, "LevelsToMenuButton"},
+                    LateTap{1.8, "LevelButton1"}));
+
 // Every one of the nine transitions, by its button, from the panel it leaves.
 struct Route {
   std::vector<const char*> buttons;

@@ -153,6 +153,30 @@ TEST(Pointer, ANonInteractableHiddenOrFadedOutButtonLetsThePressThrough) {
   }
 }
 
+// A panel on its way in or out: seen, so it covers the game, but it takes no click.
+TEST(Pointer, AButtonUnderAFadeInProgressSwallowsThePressWithoutAClick) {
+  for (const float opacity : {0.01f, 0.5f, 0.99f}) {
+    Pointer p;
+    p.engine->ActiveScene()->Find("Fade")->GetComponent<platform::FadeGroup>()->opacity = opacity;
+    p.Tap({540, 960});
+    EXPECT_TRUE(p.j.empty()) << opacity;
+    EXPECT_FALSE(p.button().IsPressed()) << opacity;
+  }
+}
+
+TEST(Pointer, AFadeThatStartsWhileTheFingerIsDownCancelsTheClick) {
+  Pointer p;
+  auto* fade = p.engine->ActiveScene()->Find("Fade")->GetComponent<platform::FadeGroup>();
+  p.Touch(platform::TouchPhase::Began, {540, 960});
+  fade->opacity = 0.8f;  // another finger's click started a transition away
+  p.Touch(platform::TouchPhase::Ended, {540, 960});
+  EXPECT_TRUE(p.j.empty());
+  // Fully in again: presses work as before.
+  fade->opacity = 1;
+  p.Tap({540, 960});
+  EXPECT_THAT(p.j, ElementsAre("scene"));
+}
+
 TEST(Button, SceneHandlersRunFirstThenCodeHandlersInTheOrderAdded) {
   Pointer p;
   auto& b = p.button();

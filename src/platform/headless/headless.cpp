@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <istream>
 #include <limits>
@@ -107,15 +108,6 @@ const char* TypeNameOf(StoredValue::Type t) {
   return t == StoredValue::Type::Int ? "int" : "float";
 }
 
-// The opacity a player sees an object with: the product of the fade groups above it.
-float SeenOpacity(const GameObject& o) {
-  float a = 1;
-  for (const GameObject* p = &o; p; p = p->Parent()) {
-    if (const auto* f = p->GetComponent<FadeGroup>()) a *= f->opacity;
-  }
-  return a;
-}
-
 }  // namespace
 
 Driver::Driver(Engine& engine) : engine_(engine) {}
@@ -195,10 +187,16 @@ GameObject& FindObject(Engine& engine, const json& c) {
   return *all[0];
 }
 
-// A control a player could reach: shown, not faded out, interactable.
+// A control a player could reach: shown, fully faded in, interactable.
 void NeedReachable(const GameObject& o, bool interactable, const std::string& name) {
   if (!o.ActiveInHierarchy()) Fail(Quoted(name) + " is hidden");
-  if (SeenOpacity(o) <= 0.001f) Fail(Quoted(name) + " is hidden (faded out)");
+  const float seen = FadeGroup::SeenOpacity(o);
+  if (seen <= FadeGroup::kHidden) Fail(Quoted(name) + " is hidden (faded out)");
+  if (FadeGroup::Fading(seen)) {
+    char at[16];
+    std::snprintf(at, sizeof at, "%.2f", static_cast<double>(seen));
+    Fail(Quoted(name) + " is fading (opacity " + at + ") and takes no press until fully shown");
+  }
   if (!interactable) Fail(Quoted(name) + " is not interactable");
 }
 
