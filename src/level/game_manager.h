@@ -120,6 +120,9 @@ class GameManager : public platform::ComponentOf<GameManager> {
   void GOverGoToMarketButton();
   void GOverGoToLevelsButton();
 
+  // The click every button of the level plays (the tutorial pages' buttons too).
+  void PlayClick() { PlaySound(clickSound); }
+
  private:
   platform::Sequence Countdown(float elapsedTime);
   platform::Sequence BlinkTimerText();

@@ -16,7 +16,11 @@ inline constexpr float kSpawnY = 7;
 inline constexpr float kBorderY = -6.2f;
 inline constexpr platform::Vec2 kBorderHalf{6, 0.5f};
 
-inline constexpr float kLaneCentreY = 0;
+// Lanes run from below the screen's bottom edge to above the spawn row, so that a shape is inside
+// its lane (and the frame) from the moment it appears, on the full and on the fitted layout.
+inline constexpr float kLaneBottomY = -5.2f;
+inline constexpr float kLaneTopY = 8.6f;
+inline constexpr float kLaneCentreY = (kLaneBottomY + kLaneTopY) / 2;
 // Lanes are as wide as their spacing, so the four of them make one band from -2.8 to 2.8.
 inline constexpr float kLaneWidth = 1.4f;
 inline constexpr float kLaneOuterEdge = 2.1f + kLaneWidth / 2;
@@ -28,7 +32,19 @@ inline constexpr float kLaneOuterEdge = 2.1f + kLaneWidth / 2;
 // screens: a 9:16 screen keeps the full layout, anything narrower than 0.56 W/H is fitted.
 inline constexpr float kFitProbeX = 0.26f * kLaneOuterEdge;
 
-inline constexpr float kLaneHeight = 10.4f;
+inline constexpr float kLaneHeight = kLaneTopY - kLaneBottomY;
+// Where the lane sprite draws the piece's row glow, in its unit box ([-0.5, 0.5]).
+inline constexpr float kPieceRowInLane = (kPieceY - kLaneCentreY) / kLaneHeight;
+
+// The camera's half-height for a screen of aspect w/h (the camera shows kMinViewHalfHeight above
+// and below its centre, more on screens too narrow for the play field at the given scale): the
+// lanes' outer edges, kLaneOuterEdge * fieldScale, always stay on the screen.
+inline constexpr float kMinViewHalfHeight = 5;
+inline float ViewHalfHeight(float aspect, float fieldScale) {
+  if (aspect <= 0) return kMinViewHalfHeight;
+  const float needed = kLaneOuterEdge * fieldScale / aspect;
+  return needed > kMinViewHalfHeight ? needed : kMinViewHalfHeight;
+}
 inline constexpr float kPieceScale = 0.8f;
 inline constexpr platform::Vec2 kPieceHalf{0.5f, 0.5f};  // in the piece's scaled units
 inline constexpr float kShapeRadius = 0.4f;
@@ -49,8 +65,11 @@ inline constexpr int kBurstOrder = 20;
 inline constexpr int kEnemyPoolSize = 16;
 inline constexpr int kKindPoolSize = 12;
 
-// The power counters, in reference pixels from the bottom centre of the screen.
-inline constexpr float kCounterY = 26;
+// The power counters, in reference pixels from the top centre of the screen: a row of pills just
+// under the HUD's strip (190 high).
+inline constexpr float kCounterY = -262;
 inline constexpr float kCounterSpacing = 300;
+inline constexpr platform::Vec2 kCounterSize{236, 88};
+inline constexpr float kCounterTextSize = 56;
 
 }  // namespace playfield::layout

@@ -3,6 +3,7 @@
 #include "art/names.h"
 #include "effects/screen_scaler.h"
 #include "level/game_manager.h"
+#include "level/label_fit.h"
 #include "platform/components.h"
 #include "player/player.h"
 #include "player/player_controller.h"
@@ -58,34 +59,45 @@ GameObject& MakeShapeTemplate(platform::Scene& scene, const char* name, const ch
   return o;
 }
 
-// One power counter: a hidden container at the bottom of the screen with an icon and a label.
+// One power counter: a hidden pill in the row under the HUD's top strip, with an icon and a
+// label; high on the screen, clear of the piece's row and of the frame's edges.
 platform::Label& MakeCounter(GameObject& canvas, const char* containerName, const char* labelName,
                              float x, const char* icon, GameObject*& container) {
+  namespace L = playfield::layout;
   platform::Scene& scene = canvas.GetScene();
   GameObject& box = scene.CreateObject(containerName, &canvas);
   auto& r = box.AddComponent<platform::UiRect>();
-  r.anchor = {0.5f, 0};
-  r.position = {x, playfield::layout::kCounterY};
-  r.size = {200, 48};
+  r.anchor = {0.5f, 1};
+  r.position = {x, L::kCounterY};
+  r.size = {L::kCounterSize.x, L::kCounterSize.y};
+  auto& pill = box.AddComponent<platform::Image>();
+  pill.color = platform::Color::FromBytes(0, 0, 0, 110);
+  pill.cornerRadius = L::kCounterSize.y * 0.5f;
+  const float side = L::kCounterSize.y * 0.72f;
   GameObject& iconObj = scene.CreateObject(std::string(containerName) + "Icon", &box);
   auto& ir = iconObj.AddComponent<platform::UiRect>();
   ir.anchor = {0, 0.5f};
-  ir.position = {30, 0};
-  ir.size = {44, 44};
+  ir.position = {L::kCounterSize.y * 0.55f, 0};
+  ir.size = {side, side};
   auto& img = iconObj.AddComponent<platform::Image>();
   img.sprite = icon;
   img.preserveAspect = true;
   GameObject& labelObj = scene.CreateObject(labelName, &box);
   auto& lr = labelObj.AddComponent<platform::UiRect>();
-  lr.anchor = {0.5f, 0.5f};
-  lr.position = {30, 0};
-  lr.size = {130, 48};
+  lr.anchor = {0, 0.5f};
+  const float textLeft = L::kCounterSize.y * 1.05f;
+  const float textWidth = L::kCounterSize.x - textLeft - L::kCounterSize.y * 0.3f;
+  lr.position = {textLeft + textWidth * 0.5f, 0};
+  lr.size = {textWidth, L::kCounterSize.y};
   auto& label = labelObj.AddComponent<platform::Label>();
-  label.size = 40;
+  label.size = L::kCounterTextSize;
   label.bold = true;
   label.align = platform::TextAlign::Left;
   const auto& t = art::palette::kText;
   label.color = platform::Color::FromBytes(t.r, t.g, t.b);
+  auto& fit = labelObj.AddComponent<level::LabelFit>();
+  fit.maxSize = label.size;
+  fit.boxWidth = textWidth;
   box.SetActive(false);  // hidden until the power is bought
   container = &box;
   return label;

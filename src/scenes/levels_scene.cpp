@@ -7,11 +7,14 @@
 
 #include "art/names.h"
 #include "level/game_manager.h"
+#include "level/label_fit.h"
 #include "level/level_tunings.h"
 #include "level/phrases.h"
 #include "menus/tutorials_manager.h"
 #include "platform/components.h"
 #include "platform/localisation.h"
+#include "playfield/field_frame.h"
+#include "playfield/field_view.h"
 #include "progress/keys.h"
 #include "services/analytics_manager.h"
 
@@ -31,7 +34,8 @@ Color Rgb(art::palette::Rgb c, float a = 1) {
 
 const Color kText = Rgb(art::palette::kText);
 const Color kMuted = Color::FromBytes(160, 172, 205);
-const Color kCard = Color::FromBytes(30, 38, 64, 240);
+// Cards are opaque: nothing of the field or the countdown shows through them.
+const Color kCard = Color::FromBytes(30, 38, 64);
 const Color kDim = Color::FromBytes(6, 8, 16, 150);
 const Color kSecondary = Color::FromBytes(56, 70, 116);
 const Color kAccent = Rgb(art::palette::kAccent);
@@ -182,6 +186,13 @@ platform::Label& TallyRow(Scene& s, GameObject* parent, std::string rowName, con
   return value;
 }
 
+// The label shrinks its text to the given width when the text would run past it.
+void FitWidth(platform::Label& label, float width) {
+  auto& fit = label.Object().AddComponent<level::LabelFit>();
+  fit.maxSize = label.size;
+  fit.boxWidth = width;
+}
+
 void Separator(Scene& s, GameObject* parent, float y) {
   GameObject& line = Node(s, "Separator", parent, {0, y}, {800, 4});
   AddImage(line, {}, Color{1, 1, 1, 0.18f}, 2, false);
@@ -212,8 +223,8 @@ struct TutorialHandlers {
 };
 
 GameObject* BuildTutorial(Scene& s, GameObject* canvas, menus::TutorialsManager* tm,
-                          const TutorialLayout& layout, const TutorialHandlers& handlers,
-                          std::vector<GameObject*>& pagesOut) {
+                          level::GameManager* gm, const TutorialLayout& layout,
+                          const TutorialHandlers& handlers, std::vector<GameObject*>& pagesOut) {
   const std::string n = std::to_string(layout.number);
   const Vec2 cardSize{960, 1260};
   const Vec2 cardCenter{0, 130};
@@ -243,18 +254,25 @@ GameObject* BuildTutorial(Scene& s, GameObject* canvas, menus::TutorialsManager*
     if (k > 0) {
       TutHandler h = handlers.back[static_cast<size_t>(k - 1)];
       TextButton(s, from + "To" + n + "_" + std::to_string(k) + "Button", &card, {-235, -505},
-                 buttonSize, kSecondary, phrase::kTutBack, art::sprite::kArrowLeft,
-                 [tm, h] { (tm->*h)(); });
+                 buttonSize, kSecondary, phrase::kTutBack, art::sprite::kArrowLeft, [tm, gm, h] {
+                   gm->PlayClick();
+                   (tm->*h)();
+                 });
     }
     if (k + 1 < count) {
       TutHandler h = handlers.forward[static_cast<size_t>(k)];
       TextButton(s, from + "To" + n + "_" + std::to_string(k + 2) + "Button", &card, {235, -505},
-                 buttonSize, kAccent, phrase::kTutNext, art::sprite::kArrowRight,
-                 [tm, h] { (tm->*h)(); });
+                 buttonSize, kAccent, phrase::kTutNext, art::sprite::kArrowRight, [tm, gm, h] {
+                   gm->PlayClick();
+                   (tm->*h)();
+                 });
     } else {
       TutHandler h = handlers.start;
       TextButton(s, "FromTut" + n + "StartGameButton", &card, {235, -505}, buttonSize, kGood,
-                 phrase::kTutPlay, art::sprite::kIconPlay, [tm, h] { (tm->*h)(); });
+                 phrase::kTutPlay, art::sprite::kIconPlay, [tm, gm, h] {
+                   gm->PlayClick();
+                   (tm->*h)();
+                 });
     }
     card.SetActive(k == 0);
     pagesOut.push_back(&card);
@@ -274,6 +292,7 @@ void BuildLevelsScene(Scene& scene) {
   // The camera, with the music.
   GameObject& camera = scene.CreateObject("MainCamera");
   camera.AddComponent<platform::Camera>();
+  auto& view = camera.AddComponent<playfield::FieldView>();
   auto& music = camera.AddComponent<platform::AudioSource>();
   music.clip = art::clip::kMusic;
   music.loop = true;
@@ -306,6 +325,8 @@ void BuildLevelsScene(Scene& scene) {
   BuildLevelsUi(parts);
   BuildLevelsServices(parts);
 
+  view.playField = parts.playField;
+
   gm.player = parts.player;
 }
 
@@ -318,11 +339,12 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   canvas.AddComponent<platform::Canvas>().sortingOrder = 0;
   parts.uiRoot = &canvas;
 
-  // The frame around the four lanes: the lanes fill the reference width (x = -2.8 ... 2.8 in the
-  // world at 192 reference pixels per unit) and the full height.
+  // The frame around the four lanes. On a 9:16 screen the lanes fill the screen and so does the
+  // frame; on narrower screens it follows the fitted field.
   gm.gameBorder =
       &Picture(s, "GameBorder", &canvas, {0, 0}, {1080, 1920}, art::sprite::kFieldFrame);
   gm.gameBorder->preserveAspect = false;
+  gm.gameBorder->Object().AddComponent<playfield::FieldFrame>().playField = parts.playField;
 
   // ---- HUD, on the screen's top edge.
   const Vec2 top{0.5f, 1};
@@ -332,6 +354,7 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   AddImage(pill, {}, Color::FromBytes(0, 0, 0, 90), 60, false);
   Picture(s, "CoinIcon", &pill, {-110, 0}, {80, 80}, art::sprite::kIconCoin);
   gm.coinsText = &Value(s, "CoinsText", &pill, {50, 0}, {200, 110}, 62, kGold, TextAlign::Left);
+  FitWidth(*gm.coinsText, 200);
   gm.timerText =
       &Value(s, "TimerText", &canvas, {0, -95}, {340, 120}, 84, kText, TextAlign::Center, top);
   // Until the countdown ends the timer shows the time the level will start with (the tuning
@@ -371,8 +394,10 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   {
     GameObject& o = Node(s, "AdvicePanel", &canvas, {0, -640}, {980, 130});
     AddImage(o, {}, kCard, 40, false);
-    Picture(s, "AdviceIcon", &o, {-430, 0}, {70, 70}, art::sprite::kIconMarket);
-    gm.adviceText = &Value(s, "AdviceText", &o, {40, 0}, {880, 110}, 40, kText);
+    // The text keeps clear of the icon and of the card's right edge, shrinking if it must.
+    Picture(s, "AdviceIcon", &o, {-425, 0}, {70, 70}, art::sprite::kIconMarket);
+    gm.adviceText = &Value(s, "AdviceText", &o, {45, 0}, {800, 110}, 40, kText);
+    FitWidth(*gm.adviceText, 800);
     gm.adviceText->text.clear();
     o.SetActive(false);
     gm.advicePanel = &o;
@@ -497,7 +522,7 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   namespace sp = art::sprite;
   std::vector<GameObject*> pages;
   gm.showTutorialPanel_1 =
-      BuildTutorial(s, &canvas, tm,
+      BuildTutorial(s, &canvas, tm, g,
                     {1,
                      {{"Tut1_1Title", "Tut1_1Line1", "Tut1_1Line2", sp::kTutLanes},
                       {"Tut1_2Title", "Tut1_2Line1", "Tut1_2Line2", sp::kTutTap},
@@ -508,13 +533,13 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
                      &TM::FromTut1StartGame},
                     pages);
   gm.showTutorialPanel_2 = BuildTutorial(
-      s, &canvas, tm,
+      s, &canvas, tm, g,
       {2,
        {{"Tut2_1Title", "Tut2_1Line1", "Tut2_1Line2", sp::kTutShoot},
         {"Tut2_2Title", "Tut2_2Line1", "Tut2_2Line2", sp::kTutSwipeUp}}},
       {{&TM::FromTut2_1To2_2}, {&TM::FromTut2_2To2_1}, &TM::FromTut2StartGame}, pages);
   gm.showTutorialPanel_3 = BuildTutorial(
-      s, &canvas, tm,
+      s, &canvas, tm, g,
       {3,
        {{"Tut3_1Title", "Tut3_1Line1", "Tut3_1Line2", sp::kTutSwitch},
         {"Tut3_2Title", "Tut3_2Line1", "Tut3_2Line2", sp::kTutShield}}},
