@@ -1,6 +1,8 @@
 #include "scenes/menu_scene.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,25 @@ class LockBadge : public platform::ComponentOf<LockBadge> {
     if (button && badge && badge->ActiveSelf() == button->interactable) {
       badge->SetActive(!button->interactable);
     }
+  }
+};
+
+// A balance label keeps its digits inside its box: past what fits at full size the text shrinks.
+// The game's bold font draws every digit at 0.7 em, so the width follows from the digit count.
+class FitDigits : public platform::ComponentOf<FitDigits> {
+ public:
+  static constexpr const char* kTypeName = "FitDigits";
+  static constexpr float kDigitEm = 0.7f;
+  platform::Label* label = nullptr;
+  float maxSize = 56;
+  float width = 200;  // reference pixels the digits may fill
+  void OnCreate() override { OnFrame(); }
+  void OnFrame() override {
+    if (label) Fit(*label, maxSize, width);
+  }
+  static void Fit(platform::Label& l, float maxSize, float width) {
+    if (l.text.empty()) return;
+    l.size = std::min(maxSize, width / (kDigitEm * static_cast<float>(l.text.size())));
   }
 };
 
@@ -184,23 +205,41 @@ GameObject& Card(Scene& s, std::string name, GameObject* parent, Vec2 position, 
   return o;
 }
 
-// A pill with the coin icon and a balance label, which it returns.
+// A pill with the coin icon and a balance label, which it returns. Up to five digits show at
+// full size; longer balances (up to 9 999 999) shrink to stay clear of the coin and the edge.
+constexpr float kCoinPillWidth = 340;
 platform::Label& CoinPill(Scene& s, GameObject* parent, Vec2 position, const std::string& text) {
   GameObject& pill =
-      Card(s, "CoinPill", parent, position, {300, 110}, Color::FromBytes(0, 0, 0, 90));
-  Picture(s, "CoinIcon", &pill, {-95, 0}, {76, 76}, art::sprite::kIconCoin);
-  auto& l = Value(s, "CoinsText", &pill, {40, 0}, {180, 100}, 56, Rgb(art::palette::kTriangle));
+      Card(s, "CoinPill", parent, position, {kCoinPillWidth, 110}, Color::FromBytes(0, 0, 0, 90));
+  const float left = -kCoinPillWidth * 0.5f;
+  Picture(s, "CoinIcon", &pill, {left + 56, 0}, {76, 76}, art::sprite::kIconCoin);
+  // The digits fill the room between the coin and the pill's right end, with a margin each side.
+  const float digitsLeft = left + 110, digitsRight = kCoinPillWidth * 0.5f - 18;
+  auto& l = Value(s, "CoinsText", &pill, {(digitsLeft + digitsRight) * 0.5f, 0},
+                  {digitsRight - digitsLeft, 100}, 56, Rgb(art::palette::kTriangle));
   l.text = text;
+  auto& fit = l.Object().AddComponent<FitDigits>();
+  fit.label = &l;
+  fit.maxSize = 56;
+  fit.width = digitsRight - digitsLeft;
+  // Fitted now too: a panel hidden at load runs its components only once it is first shown.
+  FitDigits::Fit(l, fit.maxSize, fit.width);
   return l;
 }
 
-// The row of a panel's title with its back button on the left.
+// The row of a panel's title with its back button on the left. A panel with more on the right of
+// its header (the market's coin pill) moves its title into the room left between the two.
+struct TitlePlace {
+  float x = 0;
+  float width = 560;
+  float size = 78;
+};
 void Header(Scene& s, GameObject* panel, const char* titlePhrase, std::string backName,
-            std::function<void()> back) {
+            std::function<void()> back, TitlePlace title = {}) {
   IconButton(s, std::move(backName), panel, {-400, 800}, 160, kSecondary, art::sprite::kIconBack,
              std::move(back));
-  Text(s, "Title", panel, {0, 800}, {560, 140}, titlePhrase, 78, kText, platform::TextAlign::Center,
-       true);
+  Text(s, "Title", panel, {title.x, 800}, {title.width, 140}, titlePhrase, title.size, kText,
+       platform::TextAlign::Center, true);
 }
 
 // ---- The parts of the scene -------------------------------------------------------------------
@@ -250,7 +289,7 @@ void BuildMainPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   ui->menuPanel = p;
   ui->menuPanelCanvas = &panel;
   const int coins = s.GetEngine().Store().GetInt(progress::keys::kCoins, 0);
-  ui->coinsText = &CoinPill(s, p, {-330, 840}, std::to_string(coins));
+  ui->coinsText = &CoinPill(s, p, {-310, 840}, std::to_string(coins));
 
   Picture(s, "Title", p, {0, 520}, {940, 400}, art::sprite::kTitle);
 
@@ -262,22 +301,32 @@ void BuildMainPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
     const char* icon;
     art::palette::Rgb color;
     const char* unit;
+    const char* symbol;  // a unit written beside the number ("0 s"), or none
     platform::Label** field;
   };
   const std::array<Power, 3> list{{
       {"TriangleShoots", art::sprite::kFallingTriangle, art::palette::kTriangle, "MenuShots",
-       &ui->triangleShoots},
-      {"SquareShieldHits", art::sprite::kFallingSquare, art::palette::kSquare, "MenuHits",
+       nullptr, &ui->triangleShoots},
+      {"SquareShieldHits", art::sprite::kFallingSquare, art::palette::kSquare, "MenuHits", nullptr,
        &ui->squareShieldHits},
-      {"CircleImitationTime", art::sprite::kFallingCircle, art::palette::kCircle, "MenuSeconds",
-       &ui->circleImitationTime},
+      {"CircleImitationTime", art::sprite::kFallingCircle, art::palette::kCircle, "MenuImitation",
+       "MenuSeconds", &ui->circleImitationTime},
   }};
   for (size_t i = 0; i < list.size(); ++i) {
     const float x = -310.0f + 310.0f * static_cast<float>(i);
-    Picture(s, std::string(list[i].name) + "Icon", &powers, {x - 80, -10}, {90, 90}, list[i].icon,
-            Rgb(list[i].color));
-    *list[i].field =
-        &Value(s, list[i].name, &powers, {x + 40, 0}, {140, 90}, 64, Rgb(list[i].color));
+    // The shape sprites carry their own colours: drawn untinted.
+    Picture(s, std::string(list[i].name) + "Icon", &powers, {x - 80, -10}, {90, 90}, list[i].icon);
+    const Color color = Rgb(list[i].color);
+    if (list[i].symbol) {
+      // The number ends just left of the middle and its unit starts after a space, so "0 s" and
+      // "15 s" both read as one value over the caption.
+      *list[i].field = &Value(s, list[i].name, &powers, {x - 12, 0}, {140, 90}, 64, color,
+                              platform::TextAlign::Right);
+      Text(s, std::string(list[i].name) + "Symbol", &powers, {x + 110, 0}, {80, 90}, list[i].symbol,
+           64, color, platform::TextAlign::Left, true);
+    } else {
+      *list[i].field = &Value(s, list[i].name, &powers, {x + 40, 0}, {140, 90}, 64, color);
+    }
     Text(s, std::string(list[i].name) + "Unit", &powers, {x + 40, -62}, {280, 40}, list[i].unit, 28,
          kMuted);
   }
@@ -310,15 +359,36 @@ constexpr std::array<PageInfo, 4> kPages{{
     {"StarCanvas", "StarSelect", "MenuPageStars", art::sprite::kStar, art::palette::kAccent},
 }};
 
+constexpr float kLevelButtonSize = 220;
+constexpr float kPathDotSize = 22;
+
+// The dots of the path from one level button's centre to the next one's: spread evenly over the
+// stretch between the two buttons' rims, clear of both; one dot where that gap is short.
+std::vector<Vec2> PathDots(Vec2 from, Vec2 to) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  const float rim = kLevelButtonSize * 0.5f;
+  const float gap = length - 2 * rim;
+  std::vector<Vec2> dots;
+  if (gap < 2 * kPathDotSize) return dots;  // no room: buttons nearly touching
+  const int count = gap >= 6 * kPathDotSize ? 2 : 1;
+  for (int d = 1; d <= count; ++d) {
+    const float along = rim + gap * static_cast<float>(d) / static_cast<float>(count + 1);
+    dots.push_back({from.x + dx * along / length, from.y + dy * along / length});
+  }
+  return dots;
+}
+
 void BuildStarPage(Scene& s, GameObject* page) {
   auto& summary = page->AddComponent<menus::ProgressSummary>();
   // Until level 15 is done: a dim star and the goal. Afterwards: the trophy and the praise.
+  // Both pictures stay in the room between the page title (from 470 up) and the card (up to 130).
   GameObject& goal = Node(s, "TrophyGoal", page, {0, 0}, {1080, 1300});
-  Picture(s, "GoalStar", &goal, {0, 330}, {300, 300}, art::sprite::kStar, {1, 1, 1, 0.35f});
+  Picture(s, "GoalStar", &goal, {0, 300}, {260, 260}, art::sprite::kStar, {1, 1, 1, 0.35f});
   Text(s, "TrophyGoalText", &goal, {0, -420}, {980, 90}, "MenuTrophyGoal", 40, kMuted);
   summary.trophyGoal = &goal;
   GameObject& won = Node(s, "TrophyWon", page, {0, 0}, {1080, 1300});
-  Picture(s, "Trophy", &won, {0, 330}, {380, 380}, art::sprite::kTrophy);
+  Picture(s, "Trophy", &won, {0, 300}, {280, 280}, art::sprite::kTrophy);
   Text(s, "TrophyWonText", &won, {0, -420}, {980, 90}, "MenuTrophyWon", 46, kAccent,
        platform::TextAlign::Center, true);
   summary.trophy = &won;
@@ -355,8 +425,9 @@ void BuildLevelsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   std::array<GameObject*, 4> markerObjects{};
   for (size_t i = 0; i < kPages.size(); ++i) {
     const float x = -240.0f + 160.0f * static_cast<float>(i);
-    auto& img = Picture(s, kPages[i].marker, &markers, {x, 0}, {120, 120}, kPages[i].sprite,
-                        Rgb(kPages[i].color));
+    // The shape sprites carry their own colours; only the plain star takes the page's colour.
+    const Color tint = i == 3 ? Rgb(kPages[i].color) : Color{1, 1, 1, 1};
+    auto& img = Picture(s, kPages[i].marker, &markers, {x, 0}, {120, 120}, kPages[i].sprite, tint);
     img.Object().AddComponent<menus::PageMarker>().sortingOrder =
         i == 0 ? menus::UiManager::kFrontSortingOrder : menus::UiManager::kBackSortingOrder;
     markerObjects[i] = &img.Object();
@@ -379,29 +450,32 @@ void BuildLevelsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
       BuildStarPage(s, &page);
       continue;
     }
-    // Five round level buttons along a zigzag path.
+    // Five round level buttons along a zigzag path. The path's dots come first, so that they
+    // are drawn under the buttons, and they keep to the gap between two buttons' edges.
+    std::array<Vec2, kLevelsPerPage> at{};
+    for (int k = 0; k < kLevelsPerPage; ++k) {
+      at[static_cast<size_t>(k)] = {(k % 2 == 0 ? -1.0f : 1.0f) * (k == 2 ? 0.0f : 220.0f),
+                                    330.0f - 200.0f * static_cast<float>(k)};
+    }
+    for (size_t k = 1; k < at.size(); ++k) {
+      for (const Vec2 dot : PathDots(at[k - 1], at[k])) {
+        AddImage(Node(s, "PathDot", &page, dot, {kPathDotSize, kPathDotSize}), {},
+                 Rgb(kPages[i].color, 0.5f), kPathDotSize * 0.5f);
+      }
+    }
     for (int k = 0; k < kLevelsPerPage; ++k) {
       const int level = static_cast<int>(i) * kLevelsPerPage + k + 1;
-      const float x = (k % 2 == 0 ? -1.0f : 1.0f) * (k == 2 ? 0.0f : 220.0f);
-      const float y = 330.0f - 200.0f * static_cast<float>(k);
-      if (k > 0) {
-        const float px = ((k - 1) % 2 == 0 ? -1.0f : 1.0f) * (k - 1 == 2 ? 0.0f : 220.0f);
-        const float py = y + 200.0f;
-        for (int d = 1; d <= 2; ++d) {
-          const float t = static_cast<float>(d) / 3.0f;
-          GameObject& dot =
-              Node(s, "PathDot", &page, {px + (x - px) * t, py + (y - py) * t}, {22, 22});
-          AddImage(dot, {}, Rgb(kPages[i].color, 0.5f), 11);
-        }
-      }
-      GameObject& o = Node(s, "LevelButton" + std::to_string(level), &page, {x, y}, {220, 220});
-      auto& img = AddImage(o, art::sprite::kButtonRound, Rgb(kPages[i].color), 110);
+      GameObject& o = Node(s, "LevelButton" + std::to_string(level), &page,
+                           at[static_cast<size_t>(k)], {kLevelButtonSize, kLevelButtonSize});
+      auto& img =
+          AddImage(o, art::sprite::kButtonRound, Rgb(kPages[i].color), kLevelButtonSize * 0.5f);
       img.preserveAspect = false;
       auto& button = o.AddComponent<platform::Button>();
       button.BindInScene([ui, level] { ui->LoadLevel(level); });
       AddLabel(Node(s, "Number", &o, {0, 0}, {200, 200}), std::to_string(level), 96,
                Rgb(art::palette::kBackground), platform::TextAlign::Center, true);
-      auto& lock = Picture(s, "Lock", &o, {70, -70}, {80, 80}, art::sprite::kIconLock);
+      // At the bottom of the button, where no path runs in or out.
+      auto& lock = Picture(s, "Lock", &o, {0, -90}, {64, 64}, art::sprite::kIconLock);
       auto& badge = o.AddComponent<LockBadge>();
       badge.button = &button;
       badge.badge = &lock.Object();
@@ -431,6 +505,7 @@ struct ItemInfo {
   const char* icon;
   art::palette::Rgb color;
   int images;
+  bool tintIcon;
 };
 
 struct ItemWidgets {
@@ -445,10 +520,13 @@ ItemWidgets MarketItem(Scene& s, GameObject* panel, float y, const ItemInfo& inf
   ItemWidgets w;
   GameObject& card = Card(s, std::string(info.prefix) + "Item", panel, {0, y}, {1000, 226});
   w.card = &card;
-  Picture(s, "Icon", &card, {-410, 0}, {130, 130}, info.icon, Rgb(info.color));
-  Text(s, "Name", &card, {-70, 62}, {560, 60}, info.namePhrase, 44, kText,
+  // A shape sprite carries its own colours; a plain icon takes the item's colour.
+  Picture(s, "Icon", &card, {-410, 0}, {130, 130}, info.icon,
+          info.tintIcon ? Rgb(info.color) : Color{1, 1, 1, 1});
+  // Sized so that the longest name ("Disparos del triángulo") ends well before the buy button.
+  Text(s, "Name", &card, {-90, 62}, {520, 60}, info.namePhrase, 40, kText,
        platform::TextAlign::Left, true);
-  Text(s, "Info", &card, {-70, 6}, {560, 50}, info.infoPhrase, 30, kMuted,
+  Text(s, "Info", &card, {-90, 6}, {520, 50}, info.infoPhrase, 30, kMuted,
        platform::TextAlign::Left);
   for (int i = 0; i < info.images; ++i) {
     const float width = info.images == 1 ? 120.0f : 84.0f;
@@ -490,28 +568,30 @@ void BuildMarketPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   ui->marketPanelCanvas = &panel;
   // The main panel has its own coin label, which purchases do not touch: adding nothing brings it
   // up to the stored balance on the way back.
-  Header(s, p, "MenuMarketTitle", "MarketToMenuButton", [ui] {
+  // The title sits between the back button (right edge -320) and the coin pill (left edge 170).
+  auto back = [ui] {
     ui->IncrementCoins(0);
     ui->MarketToMenu();
-  });
+  };
+  Header(s, p, "MenuMarketTitle", "MarketToMenuButton", back, {-75, 440, 70});
   // The market writes this label only after a purchase, so it starts with the stored balance.
   const int coins = s.GetEngine().Store().GetInt(progress::keys::kCoins, 0);
-  m->coinsText = &CoinPill(s, p, {360, 800}, std::to_string(coins));
+  m->coinsText = &CoinPill(s, p, {340, 800}, std::to_string(coins));
   m->alreadyUpgraded = art::sprite::kProgressFull;
 
   const std::array<ItemInfo, 6> items{{
       {"PlayerMovementSpeed", "PlayerMovementSpeedUpgradePriceText", "MenuItemSpeed",
-       "MenuItemSpeedInfo", art::sprite::kIconPlay, art::palette::kAccent, 5},
+       "MenuItemSpeedInfo", art::sprite::kIconPlay, art::palette::kAccent, 5, true},
       {"TriangleShootingPower", "TriangleShootingPowerUpgradePriceText", "MenuItemShooting",
-       "MenuItemShootingInfo", art::sprite::kFallingTriangle, art::palette::kTriangle, 5},
+       "MenuItemShootingInfo", art::sprite::kFallingTriangle, art::palette::kTriangle, 5, false},
       {"UnlockSquareShape", "UnlockSquareShapeUpgradePriceText", "MenuItemSquare",
-       "MenuItemSquareInfo", art::sprite::kFallingSquare, art::palette::kSquare, 1},
+       "MenuItemSquareInfo", art::sprite::kFallingSquare, art::palette::kSquare, 1, false},
       {"SquareShieldPower", "SquareShieldPowerUpgradePriceText", "MenuItemShield",
-       "MenuItemShieldInfo", art::sprite::kFallingSquare, art::palette::kSquare, 5},
+       "MenuItemShieldInfo", art::sprite::kFallingSquare, art::palette::kSquare, 5, false},
       {"UnlockCircleShape", "UnlockCircleShapeUpgradePriceText", "MenuItemCircle",
-       "MenuItemCircleInfo", art::sprite::kFallingCircle, art::palette::kCircle, 1},
+       "MenuItemCircleInfo", art::sprite::kFallingCircle, art::palette::kCircle, 1, false},
       {"CircleImitationPower", "CircleImitationPowerUpgradePriceText", "MenuItemImitation",
-       "MenuItemImitationInfo", art::sprite::kFallingCircle, art::palette::kCircle, 5},
+       "MenuItemImitationInfo", art::sprite::kFallingCircle, art::palette::kCircle, 5, false},
   }};
   const std::array<std::function<void()>, 6> handlers{
       [m] { m->UpgradePlayerMovementSpeed(); }, [m] { m->UpgradeTriangleShootingPower(); },
