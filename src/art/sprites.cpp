@@ -263,8 +263,8 @@ void Lane(Painter& p) {
     const float a = 0.14f * std::sin(k * kPi);
     p.Circle({0, y}, 0.03f, Color{0.7f, 0.8f, 1.0f, a});
   }
-  // The piece's row glows faintly: the lane runs from y = -5.2 to 8.6, the piece's row is -4.4.
-  p.Box({0, -0.442f}, {0.44f, 0.026f}, 0.03f, Color{0.7f, 0.8f, 1.0f, 0.05f});
+  // The piece's row glows faintly: the lane runs from y = -5.2 to 10, the piece's row is -4.4.
+  p.Box({0, -0.447f}, {0.44f, 0.024f}, 0.03f, Color{0.7f, 0.8f, 1.0f, 0.05f});
 }
 
 void FieldFrame(Painter& p) {

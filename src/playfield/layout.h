@@ -10,8 +10,15 @@ inline constexpr const char* kPlayFieldName = "PlayableObjects";
 inline constexpr int kLanes = 4;
 inline constexpr float kLaneX[kLanes] = {-2.1f, -0.7f, 0.7f, 2.1f};
 inline constexpr float kPieceY = -4.4f;  // the piece's row, inside the play field
-// Spawn points: above the top edge (y = 5) also when the fitted field scales them by 0.82.
+// Spawn points: above the top edge (y = 5) also when the fitted field scales them by 0.82; on
+// screens where the camera shows more, SpawnY raises them above the view.
 inline constexpr float kSpawnY = 7;
+// The spawn row for a camera of the given half-height and a field at the given scale: a whole
+// shape above the top of the view.
+inline float SpawnY(float viewHalfHeight, float fieldScale) {
+  const float above = (viewHalfHeight + 0.6f) / fieldScale;
+  return above > kSpawnY ? above : kSpawnY;
+}
 // The bottom border: below the piece's row and below the screen, so shapes leave the view first.
 inline constexpr float kBorderY = -6.2f;
 inline constexpr platform::Vec2 kBorderHalf{6, 0.5f};
@@ -19,7 +26,7 @@ inline constexpr platform::Vec2 kBorderHalf{6, 0.5f};
 // Lanes run from below the screen's bottom edge to above the spawn row, so that a shape is inside
 // its lane (and the frame) from the moment it appears, on the full and on the fitted layout.
 inline constexpr float kLaneBottomY = -5.2f;
-inline constexpr float kLaneTopY = 8.6f;
+inline constexpr float kLaneTopY = 10;
 inline constexpr float kLaneCentreY = (kLaneBottomY + kLaneTopY) / 2;
 // Lanes are as wide as their spacing, so the four of them make one band from -2.8 to 2.8.
 inline constexpr float kLaneWidth = 1.4f;

@@ -176,7 +176,15 @@ void BuildPlayfield(LevelsSceneParts& parts) {
   // Spawner and pools.
   GameObject& spawnerObj = scene.CreateObject("ShapeSpawner");
   auto& spawner = spawnerObj.AddComponent<playfield::ShapeSpawner>();
-  for (int i = 0; i < L::kLanes; ++i) spawner.positions.push_back({L::kLaneX[i], L::kSpawnY});
+  // The spawn row above the view the camera will show (wider than usual on the narrowest
+  // screens, where the field is always fitted).
+  const int screenW = scene.GetEngine().ScreenWidth(), screenH = scene.GetEngine().ScreenHeight();
+  const float fitted = effects::ScreenScaler::kFittedScale.x;
+  const float spawnY = L::SpawnY(
+      L::ViewHalfHeight(screenH > 0 ? static_cast<float>(screenW) / static_cast<float>(screenH) : 0,
+                        fitted),
+      fitted);
+  for (int i = 0; i < L::kLanes; ++i) spawner.positions.push_back({L::kLaneX[i], spawnY});
   spawner.EnemyShapeTemplate = &enemy;
   spawner.TriangleShapeTemplate = &triangle;
   spawner.SquareShapeTemplate = &square;

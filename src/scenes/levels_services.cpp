@@ -1,6 +1,7 @@
 #include <string>
 
 #include "art/names.h"
+#include "level/card_fit.h"
 #include "platform/localisation.h"
 #include "platform/ui.h"
 #include "scenes/levels_scene.h"
@@ -32,6 +33,26 @@ GameObject& Node(Scene& s, std::string name, GameObject* parent, Vec2 position, 
   r.position = position;
   r.size = size;
   return o;
+}
+
+// Between an advert button and the button above it: what a card loses with the button.
+constexpr float kAdRowGap = 30;
+constexpr float kPauseAdRowGap = 40;
+
+void FitCardTo(GameObject* panel, platform::Button& button, float spare) {
+  GameObject* card = nullptr;
+  if (panel) {
+    for (GameObject* child : panel->Children()) {
+      if (child->Name() == "Card") card = child;
+    }
+  }
+  auto* rect = card ? card->GetComponent<platform::UiRect>() : nullptr;
+  if (!rect) return;
+  level::CardFit::AnchorChildrenToTop(*card);
+  auto& fit = card->AddComponent<level::CardFit>();
+  fit.watched = &button.Object();
+  fit.fullHeight = rect->size.y;
+  fit.spareHeight = spare;
 }
 
 // An advert button: a warm rounded box, the advert icon on the left and a phrase as its caption.
@@ -94,6 +115,12 @@ void BuildLevelsServices(LevelsSceneParts& parts) {
       AdButton(s, services::kWinningAdButton,
                parts.winningButtons ? parts.winningButtons : parts.winningPanel,
                parts.winningAdSlot, size, services::kCoinsAdPhrase);
+
+  // A card whose advert button is gone closes the button's row: the two end cards and the pause
+  // card lose the row under their last button.
+  FitCardTo(parts.gameOverPanel, gameOverButton, parts.adButtonSize.y + kAdRowGap);
+  FitCardTo(parts.winningPanel, winningButton, parts.adButtonSize.y + kAdRowGap);
+  FitCardTo(parts.pausePanel, pauseButton, parts.adButtonSize.y + kPauseAdRowGap);
 
   // The placements, then the component that initialises the service and asks them to load.
   auto& continueAd = PlacementObject<services::ContinueAd>(s, continueButton);
