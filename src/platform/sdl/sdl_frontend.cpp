@@ -144,6 +144,31 @@ int DisplayHz(SDL_Window* window) {
 
 }  // namespace
 
+FullscreenToggle::FullscreenToggle(SDL_Window* window, bool fullscreen, int windowedW,
+                                   int windowedH)
+    : window_(window), fullscreen_(fullscreen), w_(windowedW), h_(windowedH) {}
+
+bool FullscreenToggle::Toggle() {
+  if (!window_) return false;
+  if (!fullscreen_) {
+    SDL_GetWindowSize(window_, &w_, &h_);
+    SDL_GetWindowPosition(window_, &x_, &y_);
+    placed_ = true;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    fullscreen_ = true;
+    return true;
+  }
+  if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+  fullscreen_ = false;
+  if (w_ > 0 && h_ > 0) SDL_SetWindowSize(window_, w_, h_);
+  if (placed_) {
+    SDL_SetWindowPosition(window_, x_, y_);
+  } else {
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  return true;
+}
+
 bool RenderToRgb(const DrawList& list, int w, int h, std::vector<uint8_t>& rgb,
                  std::string& error) {
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
@@ -212,9 +237,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* window =
-      SDL_CreateWindow("Trovique", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       std::max(90, options.width), std::max(160, options.height), flags);
+  const int windowW = std::max(90, options.width), windowH = std::max(160, options.height);
+  SDL_Window* window = SDL_CreateWindow("Trovique", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        windowW, windowH, flags);
   if (!window) {
     engine.GetLog().Error(std::string("Cannot open a window: ") + SDL_GetError());
     SDL_Quit();
@@ -243,7 +268,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     DrawList list;
     Pacer pacer(vsync);
     std::vector<SDL_GameController*> pads;
-    bool fullscreen = options.fullscreen;
+    FullscreenToggle fullscreen(window, options.fullscreen, windowW, windowH);
     Viewport vp{0, 0, engine.ScreenWidth(), engine.ScreenHeight()};
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -267,8 +292,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
             running = false;
             break;
           case WindowAction::ToggleFullscreen:
-            fullscreen = !fullscreen;
-            SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (!fullscreen.Toggle()) {
+              engine.GetLog().Warning(std::string("Cannot switch full screen: ") + SDL_GetError());
+            }
             break;
           case WindowAction::None:
             break;

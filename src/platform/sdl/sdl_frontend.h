@@ -8,6 +8,8 @@
 #include "platform/draw_list.h"
 #include "platform/engine.h"
 
+struct SDL_Window;
+
 namespace platform::sdl {
 
 struct WindowOptions {
@@ -17,6 +19,25 @@ struct WindowOptions {
 
 // Runs the frame loop in a window until the game quits or the window closes. Exit code.
 int RunWindow(Engine& engine, const WindowOptions& options);
+
+// F11: the window between its own size and desktop full screen. Leaving full screen puts the
+// windowed size and place back itself: without a window manager the window never grows, but
+// SDL keeps the screen's size as the window's, and the game would go on drawing for it.
+class FullscreenToggle {
+ public:
+  // `windowedW` x `windowedH`: the size to come back to when the window opens full screen.
+  FullscreenToggle(SDL_Window* window, bool fullscreen, int windowedW, int windowedH);
+  bool Fullscreen() const { return fullscreen_; }
+  // Switches; false (and no change) when SDL refuses.
+  bool Toggle();
+
+ private:
+  SDL_Window* window_;
+  bool fullscreen_;
+  int w_, h_;
+  int x_ = -1, y_ = -1;
+  bool placed_ = false;  // x_, y_ are known
+};
 
 // Draws the engine's current frame off-screen (software renderer, RGB888) and writes a PNG.
 // Pixel-identical run to run; needs no display.
