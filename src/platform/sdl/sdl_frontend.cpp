@@ -342,6 +342,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       SDL_RenderPresent(renderer);
       pacer.EndFrame(engine.Time().targetFrameRate, DisplayHz(window));
     }
+    // The player sees the game go at once; closing the sound device waits for its thread to
+    // drain a buffer or two, and that happens out of sight.
+    SDL_HideWindow(window);
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
   }
   SDL_DestroyRenderer(renderer);
