@@ -30,9 +30,14 @@ bool FieldFrame::LanesOnScreen(const platform::GameObject& field, const platform
   return true;
 }
 
+void FieldFrame::OnSceneStart() {
+  camera_ = GetScene().FindComponent<platform::Camera>();
+  Follow();
+}
+
 void FieldFrame::Follow() {
   auto* rect = Object().GetComponent<platform::UiRect>();
-  const platform::Camera* camera = GetScene().FindComponent<platform::Camera>();
+  const platform::Camera* camera = camera_;
   const int w = GetEngine().ScreenWidth(), h = GetEngine().ScreenHeight();
   if (!rect || !camera || !playField || w <= 0 || h <= 0) return;
   platform::Vec2 center, half;

@@ -14,7 +14,7 @@ class FieldFrame : public platform::ComponentOf<FieldFrame> {
 
   platform::GameObject* playField = nullptr;  // set in the scene: "PlayableObjects"
 
-  void OnSceneStart() override { Follow(); }
+  void OnSceneStart() override;
   void OnFrame() override { Follow(); }
 
   // The lanes' rectangle in screen pixels (centre and half size), clipped to the screen.
@@ -23,6 +23,7 @@ class FieldFrame : public platform::ComponentOf<FieldFrame> {
 
  private:
   void Follow();
+  const platform::Camera* camera_ = nullptr;  // the scene's, found once
 };
 
 }  // namespace playfield
