@@ -18,9 +18,13 @@ int Animator::GetInteger(std::string_view name, int fallback) const {
   return it == ints_.end() ? fallback : it->second;
 }
 
-bool Animator::HasInteger(std::string_view name) const { return ints_.count(name) != 0; }
+bool Animator::HasInteger(std::string_view name) const {
+  return ints_.count(name) != 0;
+}
 
-void Animator::OnFrame() { elapsed_ += GetEngine().Time().deltaTime; }
+void Animator::OnFrame() {
+  elapsed_ += GetEngine().Time().deltaTime;
+}
 
 void Animator::Describe(FieldWriter& out) const {
   for (const auto& [k, v] : ints_) out.Field(k, v);
@@ -66,9 +70,15 @@ void AudioSource::Emit(AudioOp op, std::string_view clipName) {
   e.EmitAudio(cmd);
 }
 
-void AudioSource::PlayOneShot(std::string_view clipName) { Emit(AudioOp::OneShot, clipName); }
-void AudioSource::Play() { Emit(AudioOp::Play, clip); }
-void AudioSource::Stop() { Emit(AudioOp::Stop, clip); }
+void AudioSource::PlayOneShot(std::string_view clipName) {
+  Emit(AudioOp::OneShot, clipName);
+}
+void AudioSource::Play() {
+  Emit(AudioOp::Play, clip);
+}
+void AudioSource::Stop() {
+  Emit(AudioOp::Stop, clip);
+}
 
 void AudioSource::OnSceneStart() {
   if (id_ == 0) id_ = GetEngine().NewSourceId();

@@ -37,7 +37,9 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
   builders_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::HasScene(std::string_view name) const { return builders_.count(name) != 0; }
+bool Engine::HasScene(std::string_view name) const {
+  return builders_.count(name) != 0;
+}
 
 bool Engine::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
@@ -83,7 +85,9 @@ void Engine::SetScreenSize(int w, int h) {
   screenH_ = std::max(1, h);
 }
 
-void Engine::Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+void Engine::Post(std::function<void()> task) {
+  posted_.push_back(std::move(task));
+}
 
 bool Engine::OverlayActive() const {
   for (const auto& o : overlays_) {

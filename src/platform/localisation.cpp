@@ -38,10 +38,11 @@ bool Localisation::LoadTables(std::string_view json, std::string& error) {
       languages.push_back(it.key());
     }
   }
-  std::stable_sort(languages.begin(), languages.end(), [](const std::string& a, const std::string& b) {
-    if ((a == "English") != (b == "English")) return a == "English";
-    return a < b;
-  });
+  std::stable_sort(languages.begin(), languages.end(),
+                   [](const std::string& a, const std::string& b) {
+                     if ((a == "English") != (b == "English")) return a == "English";
+                     return a < b;
+                   });
   const std::string current = CurrentLanguage();
   languages_ = std::move(languages);
   tables_ = std::move(tables);

@@ -48,6 +48,8 @@ struct Color32 {
   constexpr bool operator==(const Color32&) const = default;
 };
 
-inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float Clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace platform

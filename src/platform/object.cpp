@@ -8,8 +8,12 @@
 
 namespace platform {
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
-Engine& Component::GetEngine() const { return object_->GetScene().GetEngine(); }
+Scene& Component::GetScene() const {
+  return object_->GetScene();
+}
+Engine& Component::GetEngine() const {
+  return object_->GetScene().GetEngine();
+}
 
 GameObject::GameObject(Scene& scene, std::string name, uint32_t id)
     : scene_(&scene), name_(std::move(name)), id_(id) {}

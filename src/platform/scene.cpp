@@ -22,7 +22,9 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
   doomed_.reserve(64);
 }
 
-Scene::~Scene() { Unload(); }
+Scene::~Scene() {
+  Unload();
+}
 
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   auto o = std::make_unique<GameObject>(*this, std::move(name), nextId_++);
@@ -193,9 +195,8 @@ void Scene::ObjectActivated(GameObject& object) {
 }
 
 void Scene::ObjectDeactivated(GameObject& object) {
-  sequences_.KillWhere([&](const void* owner) {
-    return static_cast<const GameObject*>(owner)->IsUnder(&object);
-  });
+  sequences_.KillWhere(
+      [&](const void* owner) { return static_cast<const GameObject*>(owner)->IsUnder(&object); });
 }
 
 void Scene::CollectShapes() {
@@ -252,7 +253,9 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
   return dx * dx + dy * dy < cir.r * cir.r;
 }
 
-bool Usable(const ContactShape* s) { return s->enabled && s->Object().ActiveInHierarchy(); }
+bool Usable(const ContactShape* s) {
+  return s->enabled && s->Object().ActiveInHierarchy();
+}
 }  // namespace
 
 void Scene::StepPhysics(float step) {
@@ -291,9 +294,8 @@ void Scene::StepPhysics(float step) {
     // A shape at no position (NaN) touches nothing, and would break the sort's ordering.
     if (!std::isnan(geometry_[i].lo.x)) sweep_.push_back(i);
   }
-  std::sort(sweep_.begin(), sweep_.end(), [&](uint32_t x, uint32_t y) {
-    return geometry_[x].lo.x < geometry_[y].lo.x;
-  });
+  std::sort(sweep_.begin(), sweep_.end(),
+            [&](uint32_t x, uint32_t y) { return geometry_[x].lo.x < geometry_[y].lo.x; });
   hits_.clear();
   for (size_t p = 0; p < sweep_.size(); ++p) {
     const ContactGeometry& ga = geometry_[sweep_[p]];
@@ -394,9 +396,8 @@ void Scene::FlushDestroys() {
           if (auto* s = dynamic_cast<ContactShape*>(c)) RemovePairsOf(s);
         }
       }
-      sequences_.KillWhere([&](const void* owner) {
-        return static_cast<const GameObject*>(owner)->IsUnder(root);
-      });
+      sequences_.KillWhere(
+          [&](const void* owner) { return static_cast<const GameObject*>(owner)->IsUnder(root); });
       root->SetParent(nullptr);
       for (GameObject* o : doomed_) {
         o->token_->alive = false;
@@ -404,11 +405,10 @@ void Scene::FlushDestroys() {
       }
     }
   }
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<GameObject>& o) {
-                                  return o->IsDestroyed();
-                                }),
-                 objects_.end());
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(),
+                     [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); }),
+      objects_.end());
 }
 
 void Scene::Unload() {

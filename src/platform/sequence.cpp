@@ -25,7 +25,7 @@ void* FramePool::Allocate(size_t size) {
     gFree[cls] = b->next;
     return b;
   }
-  return ::operator new(cls * kStep);
+  return ::operator new(cls* kStep);
 }
 
 void FramePool::Free(void* p, size_t size) {
@@ -40,7 +40,9 @@ void FramePool::Free(void* p, size_t size) {
   gFree[cls] = b;
 }
 
-size_t FramePool::BlocksInUse() { return gInUse; }
+size_t FramePool::BlocksInUse() {
+  return gInUse;
+}
 
 #ifdef __EMSCRIPTEN__
 void Sequence::promise_type::FinalAwaiter::await_suspend(
@@ -58,7 +60,9 @@ coro::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
 }
 #endif
 
-void Sequence::promise_type::unhandled_exception() { std::terminate(); }
+void Sequence::promise_type::unhandled_exception() {
+  std::terminate();
+}
 
 bool Sequence::await_suspend(Handle parent) {
   auto& cp = handle_.promise();

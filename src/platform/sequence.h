@@ -52,12 +52,18 @@ class [[nodiscard]] Sequence {
 #endif
       void await_resume() noexcept {}
     };
-    FinalAwaiter final_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept {
+      return {};
+    }
     void return_void() {}
     void unhandled_exception();
 
-    static void* operator new(size_t size) { return FramePool::Allocate(size); }
-    static void operator delete(void* p, size_t size) { FramePool::Free(p, size); }
+    static void* operator new(size_t size) {
+      return FramePool::Allocate(size);
+    }
+    static void operator delete(void* p, size_t size) {
+      FramePool::Free(p, size);
+    }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 
@@ -73,13 +79,21 @@ class [[nodiscard]] Sequence {
   }
   Sequence(const Sequence&) = delete;
   Sequence& operator=(const Sequence&) = delete;
-  ~Sequence() { Reset(); }
+  ~Sequence() {
+    Reset();
+  }
 
-  bool Valid() const { return static_cast<bool>(handle_); }
-  Handle Release() { return std::exchange(handle_, {}); }
+  bool Valid() const {
+    return static_cast<bool>(handle_);
+  }
+  Handle Release() {
+    return std::exchange(handle_, {});
+  }
 
   // Awaiting a sequence from inside another one.
-  bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+  bool await_ready() const noexcept {
+    return !handle_ || handle_.done();
+  }
   bool await_suspend(Handle parent);
   void await_resume() const noexcept {}
 

@@ -27,8 +27,8 @@ std::string SerializeStore(const StoreValues& values) {
       floats[k] = v.f;
     }
   }
-  nlohmann::json doc = {{"format", "trovique-store"}, {"version", 1}, {"ints", ints},
-                        {"floats", floats}};
+  nlohmann::json doc = {
+      {"format", "trovique-store"}, {"version", 1}, {"ints", ints}, {"floats", floats}};
   return doc.dump(2) + "\n";
 }
 

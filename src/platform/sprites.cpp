@@ -48,7 +48,8 @@ void Painter::Circle(Vec2 center, float radius, Color c) {
 void Painter::Box(Vec2 center, Vec2 half, float cornerRadius, Color c) {
   if (std::fabs(sin_) < 1e-6f) {
     const float s = std::min(std::fabs(unitPx_.x), std::fabs(unitPx_.y));
-    out_.RoundedBox(ToScreen(center), {std::fabs(half.x * unitPx_.x), std::fabs(half.y * unitPx_.y)},
+    out_.RoundedBox(ToScreen(center),
+                    {std::fabs(half.x * unitPx_.x), std::fabs(half.y * unitPx_.y)},
                     cornerRadius * s, Tinted(c));
     return;
   }
@@ -77,7 +78,8 @@ void Painter::RegularPolygon(Vec2 center, float radius, int sides, float rotatio
   sides = std::clamp(sides, 3, 64);
   for (int i = 0; i < sides; ++i) {
     const float a = rotationDeg * kDegToRad + 2 * 3.14159265f * static_cast<float>(i) / sides;
-    pts[static_cast<size_t>(i)] = {center.x + radius * std::cos(a), center.y + radius * std::sin(a)};
+    pts[static_cast<size_t>(i)] = {center.x + radius * std::cos(a),
+                                   center.y + radius * std::sin(a)};
   }
   Polygon(pts.data(), sides, c);
 }

@@ -6,7 +6,8 @@
 namespace platform {
 
 float UiRect::CanvasScale(int w, int h) {
-  return std::min(static_cast<float>(w) / kReferenceWidth, static_cast<float>(h) / kReferenceHeight);
+  return std::min(static_cast<float>(w) / kReferenceWidth,
+                  static_cast<float>(h) / kReferenceHeight);
 }
 
 Rect UiRect::ScreenRect(const GameObject& o, int w, int h) {
@@ -42,7 +43,9 @@ void Button::RemoveListener(int id) {
                       codeHandlers_.end());
 }
 
-void Button::RemoveAllListeners() { codeHandlers_.clear(); }
+void Button::RemoveAllListeners() {
+  codeHandlers_.clear();
+}
 
 void Button::Click() {
   // Copies: a handler may add or remove handlers, or unload the scene.
@@ -68,7 +71,9 @@ void Slider::SetValue(float v) {
   for (auto& h : hs) h(value_);
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = std::clamp(v, minValue, maxValue); }
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = std::clamp(v, minValue, maxValue);
+}
 
 void Dropdown::SetValue(int v) {
   if (!options.empty()) v = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
