@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/log.h"
+#include "platform/settings_store.h"
 
 namespace platform {
 
@@ -254,38 +255,6 @@ bool ParseNotifications(const std::string& text, std::vector<NotificationChannel
 #else
   return ParseDocument(text, channels, scheduled, nextId, error);
 #endif
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& error) {
-  const std::string tmp = path + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = "cannot write " + tmp + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = std::string("write failed: ") + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = std::string("flush failed: ") + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = std::string("rename failed: ") + std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
 }
 
 // ---- Local notifications ----------------------------------------------------------------------

@@ -165,7 +165,4 @@ bool ParseNotifications(const std::string& text, std::vector<NotificationChannel
                         std::vector<ScheduledNotification>& scheduled, int& nextId,
                         std::string& error);
 
-// Writes a temporary file next to `path`, flushes it and renames it over `path` (mode 0600).
-bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& error);
-
 }  // namespace platform

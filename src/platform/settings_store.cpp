@@ -93,18 +93,21 @@ bool FileMedium::Load(StoreValues& out, std::string& error) {
 }
 
 bool FileMedium::Save(const StoreValues& values, std::string& error) {
-  const std::string data = SerializeStore(values);
   const auto slash = path_.rfind('/');
   if (slash != std::string::npos) EnsureDir(path_.substr(0, slash));
-  const std::string tmp = path_ + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  return WriteFileAtomically(path_, SerializeStore(values), error);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& error) {
+  const std::string tmp = path + ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = "cannot write " + tmp + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       error = std::string("write failed: ") + std::strerror(errno);
@@ -119,7 +122,7 @@ bool FileMedium::Save(const StoreValues& values, std::string& error) {
     ::unlink(tmp.c_str());
     return false;
   }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     error = std::string("rename failed: ") + std::strerror(errno);
     ::unlink(tmp.c_str());
     return false;

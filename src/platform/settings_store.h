@@ -95,5 +95,8 @@ std::string DefaultDataDir();
 // The same path, without creating it.
 std::string DataDirPath();
 bool EnsureDir(const std::string& dir);
+// Writes a temporary file next to `path`, flushes it and renames it over `path` (mode 0600),
+// so that a crash never leaves a half-written file.
+bool WriteFileAtomically(const std::string& path, const std::string& data, std::string& error);
 
 }  // namespace platform
