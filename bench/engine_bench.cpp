@@ -1,6 +1,6 @@
 // One engine frame of a busy scene: 60 moving objects with contact shapes and bodies, 20
 // running sequences, 10 labels rewritten every frame. Reports the time per frame and the heap
-// allocations per frame, counted by the replaced global operator new below.
+// allocations per frame, counted by the replaced global operator new of alloc_counter.h.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,48 +8,14 @@
 #include <memory>
 #include <new>
 
+#include "alloc_counter.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/sequence.h"
 #include "platform/ui.h"
 
-// The replaced operators pair malloc with free; GCC sees through the inlined delete and would
-// call that a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-// Plain counters: the engine runs on one thread.
-size_t gAllocations = 0;
-bool gCounting = false;
-}  // namespace
-
-void* operator new(size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& t) noexcept {
-  return operator new(size, t);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-  std::free(p);
-}
+using bench::gAllocations;
+using bench::gCounting;
 
 namespace {
 

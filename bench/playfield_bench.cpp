@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "app/setup.h"
 #include "level/game_manager.h"
 #include "platform/components.h"
@@ -20,43 +21,8 @@
 #include "playfield/object_pooler.h"
 #include "progress/keys.h"
 
-// The replaced operators pair malloc with free; GCC sees through the inlined delete and would
-// call that a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-// Plain counters: the engine runs on one thread.
-size_t gAllocations = 0;
-bool gCounting = false;
-}  // namespace
-
-void* operator new(size_t size) {
-  if (gCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  if (gCounting) ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t& t) noexcept {
-  return operator new(size, t);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-  std::free(p);
-}
+using bench::gAllocations;
+using bench::gCounting;
 
 namespace {
 
