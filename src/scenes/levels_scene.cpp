@@ -16,6 +16,7 @@
 #include "playfield/field_frame.h"
 #include "playfield/field_view.h"
 #include "progress/keys.h"
+#include "scenes/ui_builders.h"
 #include "services/analytics_manager.h"
 
 namespace scenes {
@@ -71,36 +72,10 @@ constexpr const char* kTutPlay = "TutPlay";
 
 // ---- Small builders ---------------------------------------------------------------------------
 
-GameObject& Node(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size,
-                 Vec2 anchor = {0.5f, 0.5f}) {
-  GameObject& o = s.CreateObject(std::move(name), parent);
-  auto& r = o.AddComponent<platform::UiRect>();
-  r.anchor = anchor;
-  r.position = position;
-  r.size = size;
-  return o;
-}
-
-platform::Image& AddImage(GameObject& o, std::string sprite, Color color, float corner = 0,
-                          bool preserveAspect = true) {
-  auto& img = o.AddComponent<platform::Image>();
-  img.sprite = std::move(sprite);
-  img.color = color;
-  img.cornerRadius = corner;
-  img.preserveAspect = preserveAspect;
-  return img;
-}
-
-platform::Label& AddLabel(GameObject& o, std::string text, float size, Color color,
-                          TextAlign align = TextAlign::Center, bool bold = false) {
-  auto& l = o.AddComponent<platform::Label>();
-  l.text = std::move(text);
-  l.size = size;
-  l.color = color;
-  l.align = align;
-  l.bold = bold;
-  return l;
-}
+using build::AddImage;
+using build::AddLabel;
+using build::Node;
+using build::Picture;
 
 // A label whose text is a phrase of the current language.
 platform::Label& Text(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 box,
@@ -118,13 +93,6 @@ platform::Label& Value(Scene& s, std::string name, GameObject* parent, Vec2 posi
                        Vec2 anchor = {0.5f, 0.5f}) {
   GameObject& o = Node(s, std::move(name), parent, position, box, anchor);
   return AddLabel(o, "0", size, color, align, true);
-}
-
-platform::Image& Picture(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size,
-                         std::string sprite, Color color = {1, 1, 1, 1},
-                         Vec2 anchor = {0.5f, 0.5f}) {
-  GameObject& o = Node(s, std::move(name), parent, position, size, anchor);
-  return AddImage(o, std::move(sprite), color);
 }
 
 // A big rounded button with a phrase as its caption and an optional icon on its left.

@@ -5,6 +5,7 @@
 #include "platform/localisation.h"
 #include "platform/ui.h"
 #include "scenes/levels_scene.h"
+#include "scenes/ui_builders.h"
 #include "services/ads_initializer.h"
 #include "services/native_notifications_controller.h"
 #include "services/service_names.h"
@@ -27,13 +28,7 @@ constexpr bool kAdsTestMode = true;
 const Color kAdColor = Color::FromBytes(255, 170, 60);
 const Color kAdText = Color::FromBytes(32, 22, 8);
 
-GameObject& Node(Scene& s, std::string name, GameObject* parent, Vec2 position, Vec2 size) {
-  GameObject& o = s.CreateObject(std::move(name), parent);
-  auto& r = o.AddComponent<platform::UiRect>();
-  r.position = position;
-  r.size = size;
-  return o;
-}
+using build::Node;
 
 // Between an advert button and the button above it: what a card loses with the button.
 constexpr float kAdRowGap = 30;
