@@ -1,10 +1,11 @@
 // The desktop front end's costs: making the art at start, an engine from nothing to its first
-// drawn frame, and drawing a busy level frame with the software renderer (1080 x 1920, 540 x 960).
+// drawn frame, and drawing a busy level frame with the software painter (1080 x 1920, 540 x 960).
 //   build/release/frontend_bench
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/setup.h"
 #include "art/art.h"
@@ -46,8 +47,7 @@ BENCHMARK(BM_RegisterSprites)->Unit(benchmark::kMicrosecond);
 // Engine, art, scenes and services made, the menu loaded, one frame run and drawn to pixels:
 // what stands between the start of the process and its first presented frame, but the window.
 void BM_StartToFirstFrame(benchmark::State& state) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  std::vector<uint32_t> pixels(540 * 960);
   for (auto _ : state) {
     auto engine = app::MakeEngine(Options());
     engine->SetScreenSize(540, 960);
@@ -55,16 +55,15 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     engine->RunFrame({}, 1.0 / 60);
     platform::DrawList list;
     engine->Render(list);
-    platform::sdl::DrawListRenderer draw(renderer);
-    draw.Draw(list, {0, 0, 540, 960});
-    SDL_RenderPresent(renderer);
+    platform::sdl::SoftwarePainter painter;
+    painter.Draw(list, {pixels.data(), 540, 960, 540}, {0, 0, 540, 960});
+    benchmark::DoNotOptimize(pixels.data());
   }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 
-// Level 15 with the field full of shapes, drawn again and again.
+// Level 15 with the field full of shapes, drawn again and again, as the window draws it without
+// a GPU (text comes from the painter's cache after the first frame, as in play).
 void BM_DrawBusyLevelFrame(benchmark::State& state) {
   auto engine = app::MakeEngine(Options());
   namespace keys = progress::keys;
@@ -84,27 +83,17 @@ void BM_DrawBusyLevelFrame(benchmark::State& state) {
   }
   platform::DrawList list;
   engine->Render(list);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  platform::sdl::DrawListRenderer draw(renderer);
-  draw.SetSmoothEdges(state.range(1) != 0);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  platform::sdl::SoftwarePainter painter;
   // As in the window: the frame's own ground covers the screen, nothing is cleared first.
   for (auto _ : state) {
-    draw.Draw(list, {0, 0, w, h});
-    SDL_RenderPresent(renderer);
+    painter.Draw(list, {pixels.data(), w, h, w}, {0, 0, w, h});
+    benchmark::DoNotOptimize(pixels.data());
   }
   state.counters["commands"] = static_cast<double>(list.Commands().size());
-  state.counters["triangles"] = static_cast<double>(draw.LastTriangleCount());
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
 }
-// Arguments: screen width (height 16:9 of it), smooth edges.
-BENCHMARK(BM_DrawBusyLevelFrame)
-    ->Args({1080, 1})
-    ->Args({1080, 0})
-    ->Args({540, 1})
-    ->Args({540, 0})
-    ->Unit(benchmark::kMillisecond);
+// Argument: screen width (height 16:9 of it).
+BENCHMARK(BM_DrawBusyLevelFrame)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,6 +55,9 @@ constexpr const char* kUsage =
     "                          what the scripted advert service reports (default: a test\n"
     "                          advert on screen)\n"
     "  --fullscreen            open the window full screen\n"
+    "  --renderer auto|gpu|software\n"
+    "                          how the window draws (default auto: the GPU where the machine\n"
+    "                          has a graphics device, else the game's own software painter)\n"
     "  --reset-progress        (developer) delete the saved progress, then run as asked\n"
     "  --open-levels           (developer) open levels 1 to 11, then run as asked\n"
     "  --help                  show this text\n";
@@ -76,6 +79,7 @@ struct Options {
   int screenW = 0, screenH = 0;
   std::string ads;
   bool fullscreen = false;
+  std::string renderer = "auto";
   std::vector<std::string> developerActions;  // in the order given
 };
 
@@ -165,6 +169,11 @@ Options Parse(int argc, char** argv) {
       }
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--renderer") {
+      o.renderer = std::string(value());
+      if (o.renderer != "auto" && o.renderer != "gpu" && o.renderer != "software") {
+        throw UsageError{"option --renderer takes auto, gpu or software, not '" + o.renderer + "'"};
+      }
     } else if (a == progress::kResetProgressOption || a == progress::kOpenLevelsOption) {
       o.developerActions.emplace_back(a);
     } else {
@@ -295,6 +304,10 @@ int main(int argc, char** argv) {
       wo.height = o.screenH;
     }
     wo.fullscreen = o.fullscreen;
+    using platform::sdl::Drawing;
+    wo.drawing = o.renderer == "gpu"        ? Drawing::Gpu
+                 : o.renderer == "software" ? Drawing::Software
+                                            : Drawing::Auto;
     engine->LoadSceneNow(scenes::kMenuScene);
     return Finish(*engine, platform::sdl::RunWindow(*engine, wo));
   }

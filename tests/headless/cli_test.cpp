@@ -86,9 +86,10 @@ class Cli : public testing::Test {
 TEST_F(Cli, HelpListsTheOptions) {
   const Outcome r = Start({"--help"});
   EXPECT_EQ(r.code, 0);
-  for (const char* option : {"--headless", "--script", "--autoplay", "--level", "--levels",
-                             "--seed", "--data-dir", "--system-language", "--screen", "--ads",
-                             "--notifications", "--screenshot", "--frames", "--fullscreen"}) {
+  for (const char* option :
+       {"--headless", "--script", "--autoplay", "--level", "--levels", "--seed", "--data-dir",
+        "--system-language", "--screen", "--ads", "--notifications", "--screenshot", "--frames",
+        "--fullscreen", "--renderer"}) {
     EXPECT_THAT(r.out, testing::HasSubstr(option));
   }
 }
@@ -117,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Mistake{{"--screen", "0x100"}, "WIDTHxHEIGHT"},
                     Mistake{{"--ads", "maybe"}, "complete, skip, fail or none"},
                     Mistake{{"--system-language", "de"}, "en or es"},
+                    Mistake{{"--renderer", "vulkan"}, "auto, gpu or software"},
                     Mistake{{"--autoplay", "--level", "16"}, "from 1 to 15"},
                     Mistake{{"--level", "3"}, "go with --autoplay"},
                     Mistake{{"--autoplay", "--script", "-"}, "exclude each other"}));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -75,7 +76,9 @@ TextCache::TextCache(SDL_Renderer* renderer, size_t capacity)
 }
 
 TextCache::~TextCache() {
-  for (Node& n : lru_) SDL_DestroyTexture(n.entry.texture);
+  for (Node& n : lru_) {
+    if (n.entry.texture) SDL_DestroyTexture(n.entry.texture);
+  }
   lru_.clear();
   if (bold_) TTF_CloseFont(bold_);
   if (regular_) TTF_CloseFont(regular_);
@@ -105,18 +108,41 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, boo
     surface = TTF_RenderUTF8_Blended(font, s.c_str(), white);
   }
   if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  Entry entry{texture, surface->w, surface->h};
-  SDL_FreeSurface(surface);
-  if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  Entry entry;
+  entry.w = surface->w;
+  entry.h = surface->h;
+  if (renderer_) {
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!entry.texture) return nullptr;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  } else {
+    // Blended text is white ARGB8888: its alpha is the glyphs' coverage.
+    SDL_Surface* argb = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(surface);
+      if (!argb) return nullptr;
+    }
+    entry.mask.resize(static_cast<size_t>(entry.w) * static_cast<size_t>(entry.h));
+    if (SDL_LockSurface(argb) == 0) {
+      for (int y = 0; y < entry.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
+        uint8_t* out = entry.mask.data() + static_cast<size_t>(y) * static_cast<size_t>(entry.w);
+        for (int x = 0; x < entry.w; ++x) out[x] = static_cast<uint8_t>(row[x] >> 24);
+      }
+      SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+  }
   while (lru_.size() >= capacity_) {
     Node& last = lru_.back();
-    SDL_DestroyTexture(last.entry.texture);
+    if (last.entry.texture) SDL_DestroyTexture(last.entry.texture);
     index_.erase(last.key);
     lru_.pop_back();
   }
-  lru_.push_front(Node{scratchKey_, entry});
+  lru_.push_front(Node{scratchKey_, std::move(entry)});
   index_[scratchKey_] = lru_.begin();
   return &lru_.front().entry;
 }
@@ -130,58 +156,6 @@ DrawListRenderer::DrawListRenderer(SDL_Renderer* renderer, size_t textCapacity)
   pts_.reserve(512);
   ring_.reserve(256);
   outline_.reserve(256);
-  rects_.reserve(2048);
-  SDL_RendererInfo info;
-  spans_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
-
-bool DrawListRenderer::FillSpans(const SDL_FPoint* p, int n, SDL_Color c) {
-  if (!spans_ || n < 3) return false;
-  // Only convex outlines have one span per row.
-  float turn = 0, minY = p[0].y, maxY = p[0].y;
-  for (int i = 0; i < n; ++i) {
-    const SDL_FPoint a = p[i], b = p[(i + 1) % n], d = p[(i + 2) % n];
-    const float cross = (b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x);
-    if (std::fabs(cross) > 1e-3f) {
-      if (turn == 0) turn = cross;
-      if (cross * turn < 0) return false;
-    }
-    minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
-  }
-  const int top = std::max(vp_.y, static_cast<int>(std::ceil(minY - 0.5f)));
-  const int bottom = std::min(vp_.y + vp_.h - 1, static_cast<int>(std::floor(maxY - 0.5f)));
-  rects_.clear();
-  for (int y = top; y <= bottom; ++y) {
-    const float yc = static_cast<float>(y) + 0.5f;
-    float xl = 1e30f, xr = -1e30f;
-    for (int i = 0; i < n; ++i) {
-      const SDL_FPoint a = p[i], b = p[(i + 1) % n];
-      if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
-        const float x = a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y);
-        xl = std::min(xl, x), xr = std::max(xr, x);
-      }
-    }
-    if (!(xl < xr)) continue;
-    const int x0 = static_cast<int>(std::ceil(xl - 0.5f)),
-              x1 = static_cast<int>(std::ceil(xr - 0.5f));
-    if (x1 <= x0) continue;
-    // Rows with the same extent merge into one rectangle.
-    if (!rects_.empty()) {
-      SDL_Rect& last = rects_.back();
-      if (last.x == x0 && last.w == x1 - x0 && last.y + last.h == y) {
-        ++last.h;
-        continue;
-      }
-    }
-    rects_.push_back({x0, y, x1 - x0, 1});
-  }
-  if (rects_.empty()) return true;
-  Flush();
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  return true;
 }
 
 void DrawListRenderer::AddConvex(const SDL_FPoint* src, int count, SDL_Color c) {
@@ -202,7 +176,6 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* src, int count, SDL_Color c) 
   const int n = static_cast<int>(outline_.size());
   if (n < 3) return;
   if (!smooth_) {
-    if (FillSpans(p, n, c)) return;
     Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const int base = static_cast<int>(verts_.size());
     for (int i = 0; i < n; ++i) verts_.push_back({p[i], c, {0, 0}});
@@ -246,20 +219,15 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* src, int count, SDL_Color c) 
     ring_.push_back({{cur.x - m.x * in * scale, cur.y - m.y * in * scale}, c, {0, 0}});
     ring_.push_back({{cur.x + m.x * out * scale, cur.y + m.y * out * scale}, edge, {0, 0}});
   }
-  // The inside: in software as row spans up to the true outline (no seams inside a translucent
-  // shape, no gap under the soft edge, and far cheaper than triangles there); else triangles,
-  // unblended when opaque. Only the soft edge blends.
-  if (!FillSpans(p, n, c)) {
-    Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const int first = static_cast<int>(verts_.size());
-    for (int i = 0; i < n; ++i) verts_.push_back(ring_[static_cast<size_t>(2 * i)]);
-    for (int i = 1; i + 1 < n; ++i) {
-      indices_.insert(indices_.end(), {first, first + i, first + i + 1});
-    }
+  // The inside as triangles, unblended when opaque; only the soft edge blends.
+  Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const int first = static_cast<int>(verts_.size());
+  for (int i = 0; i < n; ++i) verts_.push_back(ring_[static_cast<size_t>(2 * i)]);
+  for (int i = 1; i + 1 < n; ++i) {
+    indices_.insert(indices_.end(), {first, first + i, first + i + 1});
   }
   Batch(SDL_BLENDMODE_BLEND);
-  int base = static_cast<int>(verts_.size());
-  base = static_cast<int>(verts_.size());
+  const int base = static_cast<int>(verts_.size());
   verts_.insert(verts_.end(), ring_.begin(), ring_.end());
   for (int i = 0; i < n; ++i) {
     const int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
@@ -448,6 +416,29 @@ void DrawListRenderer::Draw(const DrawList& list, const Viewport& viewport) {
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
   lastTriangles_ = triangles_;
+}
+
+// ---- The software path --------------------------------------------------------------------------
+
+SoftwarePainter::SoftwarePainter(size_t textCapacity) : text_(nullptr, textCapacity) {}
+
+const raster::TextMasks::Mask* SoftwarePainter::Find(std::string_view text, int pixelSize,
+                                                     bool bold) {
+  const TextCache::Entry* e = text_.Get(text, pixelSize, bold);
+  if (!e || e->mask.empty()) return nullptr;
+  mask_ = {e->mask.data(), e->w, e->h, e->w};
+  return &mask_;
+}
+
+void SoftwarePainter::Draw(const DrawList& list, const raster::PixelView& target,
+                           const Viewport& viewport) {
+  canvas_.Target(target);
+  raster::PaintList(list, canvas_, {viewport.x, viewport.y, viewport.w, viewport.h}, this);
+}
+
+void SoftwarePainter::FillRect(const raster::PixelView& target, const SDL_Rect& rect, SDL_Color c) {
+  canvas_.Target(target);
+  canvas_.FillRect(rect.x, rect.y, rect.w, rect.h, {c.r, c.g, c.b, c.a});
 }
 
 }  // namespace platform::sdl

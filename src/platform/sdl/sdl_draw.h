@@ -1,6 +1,8 @@
 #pragma once
-// Draws the engine's draw list with an SDL renderer: shapes as feathered triangle geometry, text
-// through SDL2_ttf with a bounded texture cache.
+// Draws the engine's draw list in a window: with an SDL renderer on a GPU (shapes as feathered
+// triangle geometry, text as textures), or with the game's own software painter straight into
+// 32-bit pixels where there is no GPU and for screenshots. Text comes from SDL2_ttf through a
+// bounded cache either way.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/raster/canvas.h"
+#include "platform/raster/paint_list.h"
 
 namespace platform::sdl {
 
@@ -27,12 +31,14 @@ Viewport FitPortrait(int drawableW, int drawableH);
 // The font files (regular, bold). TROVIQUE_FONT_DIR overrides the usual system folders.
 std::string FindFont(bool bold);
 
-// Text textures by (text, pixel size, weight), drawn white and tinted at draw time so that a
-// fading label does not make a new texture every frame. The least recently used go first.
+// Rendered texts by (text, pixel size, weight), drawn white and tinted at draw time so that a
+// fading label is not rendered again every frame. The least recently used go first. With a
+// renderer the texts are its textures; without one, 8-bit coverage masks for the software painter.
 class TextCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;
+    std::vector<uint8_t> mask;  // w x h, without a renderer
     int w = 0, h = 0;
   };
   static constexpr size_t kDefaultCapacity = 256;
@@ -89,9 +95,6 @@ class DrawListRenderer {
   // its four corners as feathered fans. False when the box is small enough for plain geometry.
   bool FillLargeBox(SDL_FPoint center, SDL_FPoint half, float radius, SDL_Color c);
   void AddCorner(SDL_FPoint center, float radius, float fromRad, SDL_Color c);
-  // The inside of a convex outline as one rectangle fill per pixel row, on software renderers.
-  // False when it is drawn some other way (not software, not convex).
-  bool FillSpans(const SDL_FPoint* pts, int n, SDL_Color c);
   void DrawText(const DrawList& list, const DrawCommand& cmd);
   // Triangles that follow go into a batch drawn with this blend mode.
   void Batch(SDL_BlendMode mode);
@@ -108,12 +111,29 @@ class DrawListRenderer {
   std::vector<SDL_FPoint> pts_;
   std::vector<SDL_Vertex> ring_;  // a shape's inner and outer edge, alternating
   std::vector<SDL_FPoint> outline_;
-  std::vector<SDL_Rect> rects_;
-  bool spans_ = false;  // the renderer is software: fill insides by rows
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
   size_t lastTriangles_ = 0;
   bool smooth_ = true;
   size_t triangles_ = 0;
+};
+
+// The software path: the draw list painted by raster::Canvas into 0x00RRGGBB pixels (an RGB888
+// surface's layout), text from SDL2_ttf as coverage masks.
+class SoftwarePainter final : private raster::TextMasks {
+ public:
+  explicit SoftwarePainter(size_t textCapacity = TextCache::kDefaultCapacity);
+  // Draws the list into the viewport of `target` (the engine's screen is viewport.w x viewport.h,
+  // y up); nothing outside the viewport is touched.
+  void Draw(const DrawList& list, const raster::PixelView& target, const Viewport& viewport);
+  // Plain fills of the whole target outside the painter's own drawing (letterbox bars).
+  void FillRect(const raster::PixelView& target, const SDL_Rect& rect, SDL_Color c);
+  TextCache& Text() { return text_; }
+
+ private:
+  const Mask* Find(std::string_view text, int pixelSize, bool bold) override;
+  TextCache text_;
+  raster::Canvas canvas_;
+  Mask mask_;
 };
 
 }  // namespace platform::sdl

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "art/names.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_draw.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_screen.h"
 
 #ifdef TROVIQUE_HAS_STB
 #include <stb_image_write.h>
@@ -22,20 +25,26 @@ double ClampFrameTime(double seconds) {
   return std::min(seconds, kMaxFrameSeconds);
 }
 
+Drawing ChooseDrawing(Drawing asked, bool graphicsDevicePresent) {
+  if (asked != Drawing::Auto) return asked;
+  return graphicsDevicePresent ? Drawing::Gpu : Drawing::Software;
+}
+
+bool GraphicsDevicePresent() {
+#ifdef __linux__
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/nvidiactl", ec)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 namespace {
-
-// Outside the 9:16 column: a shade darker than the game's ground, so the column reads as the
-// screen and the bars as the device around it.
-constexpr SDL_Color kLetterbox{6, 8, 14, 255};
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 
 // Draws `list` with the software renderer on a fresh surface of the given format.
 SurfacePtr RenderOffscreen(const DrawList& list, int w, int h, Uint32 format, SDL_Color clear,
@@ -126,15 +135,6 @@ class Pacer {
   Uint64 deadline_ = 0;
 };
 
-// The list starts with an opaque box over the whole screen (the camera's ground).
-bool CoversScreen(const DrawList& list, const Viewport& vp) {
-  if (list.Commands().empty()) return false;
-  const DrawCommand& c = list.Commands().front();
-  return c.kind == DrawKind::RoundedBox && c.radius <= 0 && c.color.a >= 1 &&
-         c.center.x - c.half.x <= 0 && c.center.x + c.half.x >= static_cast<float>(vp.w) &&
-         c.center.y - c.half.y <= 0 && c.center.y + c.half.y >= static_cast<float>(vp.h);
-}
-
 int DisplayHz(SDL_Window* window) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -175,27 +175,19 @@ bool RenderToRgb(const DrawList& list, int w, int h, std::vector<uint8_t>& rgb,
     error = "bad screen size " + std::to_string(w) + "x" + std::to_string(h);
     return false;
   }
-  SurfacePtr surface =
-      RenderOffscreen(list, w, h, SDL_PIXELFORMAT_RGB888, SDL_Color{0, 0, 0, 255}, error);
-  if (!surface) return false;
-  rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-  if (SDL_LockSurface(surface.get()) != 0) {
-    error = std::string("cannot read the surface: ") + SDL_GetError();
-    return false;
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  {
+    SoftwarePainter painter(64);
+    painter.Draw(list, {pixels.data(), w, h, w}, Viewport{0, 0, w, h});
   }
-  // RGB888 keeps each pixel as 0x00RRGGBB in a 32-bit word.
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                      static_cast<size_t>(y) * surface->pitch);
-    uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
-    for (int x = 0; x < w; ++x) {
-      const Uint32 px = row[x];
-      out[3 * x] = static_cast<uint8_t>(px >> 16);
-      out[3 * x + 1] = static_cast<uint8_t>(px >> 8);
-      out[3 * x + 2] = static_cast<uint8_t>(px);
-    }
+  rgb.resize(pixels.size() * 3);
+  // Each pixel is 0x00RRGGBB.
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t px = pixels[i];
+    rgb[3 * i] = static_cast<uint8_t>(px >> 16);
+    rgb[3 * i + 1] = static_cast<uint8_t>(px >> 8);
+    rgb[3 * i + 2] = static_cast<uint8_t>(px);
   }
-  SDL_UnlockSurface(surface.get());
   return true;
 }
 
@@ -230,6 +222,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   // A left-button drag arrives as finger events, the one way touches come in (see sdl_input.h).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const Drawing drawing = ChooseDrawing(options.drawing, GraphicsDevicePresent());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0 &&
       SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     engine.GetLog().Error(std::string("Cannot open a window: ") + SDL_GetError());
@@ -246,27 +239,38 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     return 1;
   }
   SDL_SetWindowMinimumSize(window, 180, 320);
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    engine.GetLog().Error(std::string("Cannot draw in the window: ") + SDL_GetError());
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 1;
+  std::unique_ptr<Screen> screen;
+  if (drawing == Drawing::Gpu) {
+    if (SDL_Renderer* r =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+      screen = std::make_unique<GpuScreen>(r);
+    } else {
+      engine.GetLog().Warning(std::string("No GPU renderer (") + SDL_GetError() +
+                              "); drawing in software");
+    }
   }
-  SDL_RendererInfo info;
-  const bool vsync =
-      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (!screen) {
+    // The painter's window surface is plain memory shown by the window system; without this
+    // SDL would carry it to the screen through a GL renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int w = 0, h = 0;
+    auto software = std::make_unique<SoftwareScreen>(window);
+    if (!software->DrawableSize(w, h)) {
+      engine.GetLog().Error(std::string("Cannot draw in the window: ") + SDL_GetError());
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return 1;
+    }
+    screen = std::move(software);
+  }
   SetIcon(window, engine);
 
   int code = 0;
   {
     AudioDevice audio(engine.GetLog());
-    DrawListRenderer draw(renderer);
     InputTranslator input;
     DrawList list;
-    Pacer pacer(vsync);
+    Pacer pacer(screen->Vsync());
     std::vector<SDL_GameController*> pads;
     FullscreenToggle fullscreen(window, options.fullscreen, windowW, windowH);
     Viewport vp{0, 0, engine.ScreenWidth(), engine.ScreenHeight()};
@@ -305,9 +309,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       // The drawable in real pixels (HiDPI), and the portrait column the game sees of it.
       // A minimised window keeps the last layout and is not drawn.
       int dw = 0, dh = 0;
-      SDL_GetRendererOutputSize(renderer, &dw, &dh);
       const bool hidden =
-          (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 || dw <= 0 || dh <= 0;
+          (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 || !screen->DrawableSize(dw, dh);
       if (!hidden) {
         vp = FitPortrait(dw, dh);
         if (vp.w != engine.ScreenWidth() || vp.h != engine.ScreenHeight()) {
@@ -329,17 +332,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         continue;
       }
       engine.Render(list);
-      SDL_SetRenderDrawColor(renderer, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
-      if (CoversScreen(list, vp)) {
-        // The frame paints its whole column: only the bars beside it need clearing.
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        const SDL_Rect bars[2] = {{0, 0, vp.x, dh}, {vp.x + vp.w, 0, dw - vp.x - vp.w, dh}};
-        if (vp.x > 0 || vp.w < dw) SDL_RenderFillRects(renderer, bars, 2);
-      } else {
-        SDL_RenderClear(renderer);
-      }
-      draw.Draw(list, vp);
-      SDL_RenderPresent(renderer);
+      screen->Show(list, vp, dw, dh);
       pacer.EndFrame(engine.Time().targetFrameRate, DisplayHz(window));
     }
     // The player sees the game go at once; closing the sound device waits for its thread to
@@ -347,7 +340,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     SDL_HideWindow(window);
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
   }
-  SDL_DestroyRenderer(renderer);
+  screen.reset();
   SDL_DestroyWindow(window);
   SDL_Quit();
   return code;

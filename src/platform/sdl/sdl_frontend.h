@@ -12,10 +12,21 @@ struct SDL_Window;
 
 namespace platform::sdl {
 
+// How the window's pixels are made: by the GPU through an SDL renderer, or by the game's own
+// software painter straight into the window's surface.
+enum class Drawing { Auto, Gpu, Software };
+
 struct WindowOptions {
   int width = 540, height = 960;
   bool fullscreen = false;
+  Drawing drawing = Drawing::Auto;
 };
+
+// Auto picks the GPU where the machine has a graphics device. Without one, GL would run on Mesa's
+// software emulation: slower than the game's painter, and some 90 MB heavier.
+Drawing ChooseDrawing(Drawing asked, bool graphicsDevicePresent);
+// A GPU device node is there (Linux: /dev/dri, /dev/nvidiactl); elsewhere assumed present.
+bool GraphicsDevicePresent();
 
 // Runs the frame loop in a window until the game quits or the window closes. Exit code.
 int RunWindow(Engine& engine, const WindowOptions& options);
@@ -39,12 +50,12 @@ class FullscreenToggle {
   bool placed_ = false;  // x_, y_ are known
 };
 
-// Draws the engine's current frame off-screen (software renderer, RGB888) and writes a PNG.
+// Draws the engine's current frame off-screen with the software painter and writes a PNG.
 // Pixel-identical run to run; needs no display.
 bool Screenshot(Engine& engine, const std::string& path, std::string& error);
 
 // A draw list of a w x h screen as rows of RGB bytes, top row first, drawn the way Screenshot
-// draws (software renderer on an RGB888 surface).
+// draws (and the window without a GPU).
 bool RenderToRgb(const DrawList& list, int w, int h, std::vector<uint8_t>& rgb, std::string& error);
 
 // Writes rows of RGB bytes (top row first) as a PNG file.
