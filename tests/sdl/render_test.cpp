@@ -1,5 +1,6 @@
-// The desktop drawing path: draw-list primitives to pixels on the software renderer, text with
-// the Spanish letters, screenshots that repeat exactly, and the portrait letterbox.
+// The desktop drawing paths: draw-list primitives to pixels, by the software painter (screenshots,
+// windows without a GPU) and by the GPU path's renderer code (run here on SDL's software
+// renderer); text with the Spanish letters, screenshots that repeat exactly, the letterbox.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -57,8 +58,40 @@ std::vector<uint8_t> Render(const DrawList& list) {
   return px;
 }
 
-TEST(SoftwareRender, PrimitivesLandWhereAndInTheColourTheListSays) {
-  const std::vector<uint8_t> px = Render(Sample());
+// The GPU path's drawing code on SDL's software renderer, read back as RGB rows.
+std::vector<uint8_t> RenderWithRenderer(const DrawList& list) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  std::vector<uint8_t> px(static_cast<size_t>(kW * kH * 3));
+  if (!renderer) {
+    ADD_FAILURE() << SDL_GetError();
+    SDL_FreeSurface(surface);
+    return px;
+  }
+  {
+    platform::sdl::DrawListRenderer draw(renderer, 16);
+    draw.Draw(list, {0, 0, kW, kH});
+  }
+  SDL_RenderPresent(renderer);
+  for (int y = 0; y < kH; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* out = px.data() + (static_cast<size_t>(y) * kW + x) * 3;
+      out[0] = static_cast<uint8_t>(row[x] >> 16);
+      out[1] = static_cast<uint8_t>(row[x] >> 8);
+      out[2] = static_cast<uint8_t>(row[x]);
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return px;
+}
+
+class BothPaths : public testing::TestWithParam<std::vector<uint8_t> (*)(const DrawList&)> {};
+
+TEST_P(BothPaths, PrimitivesLandWhereAndInTheColourTheListSays) {
+  const std::vector<uint8_t> px = GetParam()(Sample());
   ASSERT_EQ(px.size(), static_cast<size_t>(kW * kH * 3));
   struct Probe {
     const char* where;
@@ -79,8 +112,8 @@ TEST(SoftwareRender, PrimitivesLandWhereAndInTheColourTheListSays) {
   for (const Probe& p : probes) ExpectNear(At(px, p.x, p.y), p.want, 2, p.where);
 }
 
-TEST(SoftwareRender, TextIsDrawnAroundItsAnchor) {
-  const std::vector<uint8_t> px = Render(Sample());
+TEST_P(BothPaths, TextIsDrawnAroundItsAnchor) {
+  const std::vector<uint8_t> px = GetParam()(Sample());
   int lit = 0;
   for (int y = 160; y < 180; ++y)
     for (int x = 0; x < kW; ++x) lit += At(px, x, y).r > 128 ? 1 : 0;
@@ -88,6 +121,11 @@ TEST(SoftwareRender, TextIsDrawnAroundItsAnchor) {
   // Nothing of the text reaches the green box below it.
   ExpectNear(At(px, 60, 125), {10, 20, 30}, 2, "between text and box");
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawing, BothPaths, testing::Values(&Render, &RenderWithRenderer),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Painter" : "Renderer");
+                         });
 
 TEST(SoftwareRender, TheFontHasEverySpanishLetter) {
   const std::string path = platform::sdl::FindFont(false);

@@ -175,14 +175,6 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* src, int count, SDL_Color c) 
   const SDL_FPoint* p = outline_.data();
   const int n = static_cast<int>(outline_.size());
   if (n < 3) return;
-  if (!smooth_) {
-    Batch(c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const int base = static_cast<int>(verts_.size());
-    for (int i = 0; i < n; ++i) verts_.push_back({p[i], c, {0, 0}});
-    for (int i = 1; i + 1 < n; ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
-    triangles_ += static_cast<size_t>(n - 2);
-    return;
-  }
   float area = 0, minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
   for (int i = 0; i < n; ++i) {
     const SDL_FPoint a = p[i], b = p[(i + 1) % n];
@@ -233,7 +225,6 @@ void DrawListRenderer::AddConvex(const SDL_FPoint* src, int count, SDL_Color c) 
     const int a = base + 2 * i, b = base + 2 * ((i + 1) % n);
     indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
   }
-  triangles_ += static_cast<size_t>(n - 2 + 2 * n);
 }
 
 void DrawListRenderer::AddCircle(SDL_FPoint center, float radius, SDL_Color c) {
@@ -276,7 +267,7 @@ void DrawListRenderer::AddCorner(SDL_FPoint c, float radius, float fromRad, SDL_
   // A quarter disc: solid up to the arc, feathered only along the arc, so that it meets the
   // rectangles beside it without a seam.
   const int k = std::clamp(static_cast<int>(radius * 0.25f) + 2, 2, 16);
-  const float feather = smooth_ ? kFeather : 0.0f;
+  const float feather = kFeather;
   const float in = std::max(0.0f, radius - feather * 0.5f), out = radius + feather * 0.5f;
   SDL_Color edge = col;
   edge.a = 0;
@@ -292,8 +283,6 @@ void DrawListRenderer::AddCorner(SDL_FPoint c, float radius, float fromRad, SDL_
   verts_.push_back({c, col, {0, 0}});
   for (int i = 0; i <= k; ++i) verts_.push_back(ring_[static_cast<size_t>(2 * i)]);
   for (int i = 0; i < k; ++i) indices_.insert(indices_.end(), {base, base + 1 + i, base + 2 + i});
-  triangles_ += static_cast<size_t>(k);
-  if (!smooth_) return;
   Batch(SDL_BLENDMODE_BLEND);
   base = static_cast<int>(verts_.size());
   verts_.insert(verts_.end(), ring_.begin(), ring_.end());
@@ -301,7 +290,6 @@ void DrawListRenderer::AddCorner(SDL_FPoint c, float radius, float fromRad, SDL_
     const int a = base + 2 * i, b = a + 2;
     indices_.insert(indices_.end(), {a, a + 1, b + 1, a, b + 1, b});
   }
-  triangles_ += static_cast<size_t>(2 * k);
 }
 
 bool DrawListRenderer::FillLargeBox(SDL_FPoint c, SDL_FPoint h, float radius, SDL_Color col) {
@@ -333,7 +321,6 @@ bool DrawListRenderer::FillLargeBox(SDL_FPoint c, SDL_FPoint h, float radius, SD
     AddCorner({static_cast<float>(x0 + r), static_cast<float>(y1 - r)}, fr, 1.57079632679f, col);
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  triangles_ += 2;
   return true;
 }
 
@@ -373,7 +360,6 @@ void DrawListRenderer::DrawText(const DrawList& list, const DrawCommand& cmd) {
 
 void DrawListRenderer::Draw(const DrawList& list, const Viewport& viewport) {
   vp_ = viewport;
-  triangles_ = 0;
   const SDL_Rect clip{vp_.x, vp_.y, vp_.w, vp_.h};
   SDL_RenderSetClipRect(renderer_, &clip);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -415,7 +401,6 @@ void DrawListRenderer::Draw(const DrawList& list, const Viewport& viewport) {
   }
   Flush();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  lastTriangles_ = triangles_;
 }
 
 // ---- The software path --------------------------------------------------------------------------

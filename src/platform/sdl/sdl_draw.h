@@ -80,12 +80,6 @@ class DrawListRenderer {
   // Draws the list into the viewport (the engine's screen is viewport.w x viewport.h, y up).
   void Draw(const DrawList& list, const Viewport& viewport);
   TextCache& Text() { return text_; }
-  // Smooth edges (on by default) cost two extra triangles per edge; a software renderer pays
-  // for each, so a slow machine may trade them for speed.
-  void SetSmoothEdges(bool smooth) { smooth_ = smooth; }
-  bool SmoothEdges() const { return smooth_; }
-  // Triangles submitted by the last Draw (for benchmarks).
-  size_t LastTriangleCount() const { return lastTriangles_; }
 
  private:
   void AddConvex(const SDL_FPoint* pts, int n, SDL_Color c);
@@ -112,9 +106,6 @@ class DrawListRenderer {
   std::vector<SDL_Vertex> ring_;  // a shape's inner and outer edge, alternating
   std::vector<SDL_FPoint> outline_;
   SDL_BlendMode batchMode_ = SDL_BLENDMODE_BLEND;
-  size_t lastTriangles_ = 0;
-  bool smooth_ = true;
-  size_t triangles_ = 0;
 };
 
 // The software path: the draw list painted by raster::Canvas into 0x00RRGGBB pixels (an RGB888
