@@ -18,7 +18,8 @@ uint32_t Alpha256(uint8_t a) {
 }
 
 uint32_t Scale(uint32_t alpha256, float coverage) {
-  const uint32_t c = static_cast<uint32_t>(std::clamp(coverage, 0.0f, 1.0f) * 256.0f + 0.5f);
+  if (!(coverage > 0)) return 0;  // also NaN
+  const uint32_t c = static_cast<uint32_t>(std::min(coverage, 1.0f) * 256.0f + 0.5f);
   return (alpha256 * c + 128) >> 8;
 }
 
