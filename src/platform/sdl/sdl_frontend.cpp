@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <string_view>
 
 #include "art/names.h"
 #include "platform/sdl/sdl_audio.h"
@@ -46,7 +45,8 @@ bool GraphicsDevicePresent() {
 
 namespace {
 
-// Draws `list` with the software renderer on a fresh surface of the given format.
+// Draws `list` with SDL's software renderer on a fresh surface of the given format (the window
+// icon: a transparent image, which the painter does not make).
 SurfacePtr RenderOffscreen(const DrawList& list, int w, int h, Uint32 format, SDL_Color clear,
                            std::string& error) {
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
