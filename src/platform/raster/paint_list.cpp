@@ -6,14 +6,14 @@
 
 namespace platform::raster {
 
-namespace {
-
 Rgba8 ToRgba8(Color c) {
   auto ch = [](float v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
   };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
+
+namespace {
 
 bool Finite(Vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y);

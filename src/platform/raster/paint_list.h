@@ -26,6 +26,10 @@ struct Placement {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A draw-list colour in 8-bit channels, each rounded to the nearest step (every front end that
+// draws with bytes converts the same way).
+Rgba8 ToRgba8(Color c);
+
 // Draws inside the placement only. Commands with coordinates that are not finite are skipped;
 // `text` may be null (no text is drawn).
 void PaintList(const DrawList& list, Canvas& canvas, const Placement& at, TextMasks* text);

@@ -30,10 +30,8 @@ bool FileExists(const std::string& path) {
 }
 
 SDL_Color ToSdlColor(Color c) {
-  auto ch = [](float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-  };
-  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+  const raster::Rgba8 b = raster::ToRgba8(c);
+  return {b.r, b.g, b.b, b.a};
 }
 
 bool Finite(Vec2 p) {
