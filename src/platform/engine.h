@@ -130,7 +130,9 @@ class Engine {
 
  private:
   void DoLoad(const std::string& name);
+  // In ui_pointer.cpp.
   void ProcessPointer(const FrameInput& in);
+  // In world_draw.cpp and ui_draw.cpp.
   void RenderWorld(DrawList& out);
   void RenderUi(DrawList& out);
   void RenderUiNode(DrawList& out, const GameObject& o, float opacity, Rect parent, float scale);

@@ -18,17 +18,18 @@ Rect UiRect::ScreenRect(const GameObject& o, int w, int h) {
   for (const GameObject* p = &o; p && n < chain.size(); p = p->Parent()) chain[n++] = p;
   Rect r{{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f},
          {static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f}};
-  for (size_t i = n; i-- > 0;) {
-    const GameObject* node = chain[i];
-    const UiRect* u = node->GetComponent<UiRect>();
-    if (!u) continue;
-    const Vec3 sc = node->LocalScale();
-    const Vec2 anchorPx{r.center.x - r.half.x + 2 * r.half.x * u->anchor.x,
-                        r.center.y - r.half.y + 2 * r.half.y * u->anchor.y};
-    r.center = {anchorPx.x + u->position.x * s, anchorPx.y + u->position.y * s};
-    r.half = {u->size.x * 0.5f * s * sc.x, u->size.y * 0.5f * s * sc.y};
-  }
+  for (size_t i = n; i-- > 0;) r = Within(*chain[i], r, s);
   return r;
+}
+
+Rect UiRect::Within(const GameObject& node, Rect parent, float scale) {
+  const UiRect* u = node.GetComponent<UiRect>();
+  if (!u) return parent;
+  const Vec3 sc = node.LocalScale();
+  const Vec2 anchorPx{parent.center.x - parent.half.x + 2 * parent.half.x * u->anchor.x,
+                      parent.center.y - parent.half.y + 2 * parent.half.y * u->anchor.y};
+  return {{anchorPx.x + u->position.x * scale, anchorPx.y + u->position.y * scale},
+          {u->size.x * 0.5f * scale * sc.x, u->size.y * 0.5f * scale * sc.y}};
 }
 
 int Button::AddListener(Handler h) {

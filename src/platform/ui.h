@@ -52,6 +52,9 @@ class UiRect : public ComponentOf<UiRect> {
   // Screen rectangle in pixels for a screen of w x h.
   static Rect ScreenRect(const GameObject& o, int w, int h);
   static float CanvasScale(int w, int h);
+  // The node's rectangle inside its parent's at canvas scale `scale`: the parent's own when the
+  // node has no UiRect.
+  static Rect Within(const GameObject& node, Rect parent, float scale);
 };
 
 class Label : public ComponentOf<Label> {
