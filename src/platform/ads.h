@@ -5,7 +5,8 @@
 //
 // Two implementations share one model of the advertising service:
 //  - LocalAdvertising: test adverts drawn by the platform as a full-screen overlay with a
-//    five-second countdown; a skip button during the countdown, a close button after it.
+//    five-second countdown; a skip button during the countdown, a close button after it
+//    (test_advert.h).
 //  - ScriptedAdvertising: headless outcomes ("complete", "skip", "fail") and, with "none", a
 //    service that answers nothing by itself: tests deliver each report when they choose.
 //
@@ -166,40 +167,9 @@ class AdvertisingModel : public Advertising {
   ListenerRef<AdsShowListener> showListener_;
 };
 
-// The full-screen test advert: a dark card marked "Test advert", a countdown, then a close button.
-// Skip (button or Escape) during the countdown, close (button or Escape) after it.
-class TestAdvertOverlay : public Overlay {
- public:
-  static constexpr float kCountdownSeconds = 5;
-  static constexpr const char* kMark = "Test advert";
-  using Finished = std::function<void(AdsShowCompletionState)>;
+class TestAdvertOverlay;  // test_advert.h
 
-  // Touches are laid out on the engine's screen size.
-  explicit TestAdvertOverlay(const Engine* engine = nullptr) : engine_(engine) {}
-
-  void Start(std::string adUnitId, Finished finished);
-  bool Active() const override { return active_; }
-  void Update(const FrameInput& input, float realDt) override;
-  void Draw(DrawList& out, int screenW, int screenH) override;
-
-  float Remaining() const { return remaining_; }
-  bool CanClose() const { return active_ && remaining_ <= 0; }
-  const std::string& AdUnitId() const { return adUnitId_; }
-  // The button's rectangle in pixels: "Skip" during the countdown, "Close" after it.
-  static Rect ButtonRect(int screenW, int screenH);
-  // Ends the advert as its button would: skipped during the countdown, completed after it.
-  void PressButton();
-
- private:
-  void End(AdsShowCompletionState state);
-  bool active_ = false;
-  float remaining_ = 0;
-  std::string adUnitId_;
-  Finished finished_;
-  const Engine* engine_;
-  int pressId_ = -1;  // the touch that began on the button
-};
-
+// Shows its adverts as the platform's test advert (defined with it, in test_advert.cpp).
 class LocalAdvertising : public AdvertisingModel {
  public:
   explicit LocalAdvertising(Engine& engine);

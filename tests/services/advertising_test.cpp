@@ -11,6 +11,7 @@
 #include "platform/draw_list.h"
 #include "platform/notifications.h"
 #include "platform/permissions.h"
+#include "platform/test_advert.h"
 
 namespace services_test {
 namespace {
