@@ -6,9 +6,8 @@
 
 #include "level/level_tunings.h"
 #include "level/phrases.h"
+#include "level/scene_names.h"
 #include "progress/keys.h"
-#include "scenes/levels_scene.h"
-#include "services/analytics_manager.h"
 
 namespace level {
 
@@ -319,17 +318,17 @@ void GameManager::LevelComplete() {
 
   // The stored values are read at the moment of the call, in this order.
   auto sendEvent = [&] {
-    if (!analyticsManager) return;
-    const int storedCoins = store.GetInt(keys::kCoins, 0);
-    const int timePower = store.GetInt(keys::kPlayerMovementSpeedUpgradeLevel, 0);
-    const int trianglePower = store.GetInt(keys::kTriangleShootingPowerUpgradeLevel, 0);
-    const int squareUnlocked = store.GetInt(keys::kUnlockSquareShapeUnlocked, 0);
-    const int squarePower = store.GetInt(keys::kSquareShieldPowerUpgradeLevel, 0);
-    const int circleUnlocked = store.GetInt(keys::kUnlockCircleShapeUnlocked, 0);
-    const int circlePower = store.GetInt(keys::kCircleImitationPowerUpgradeLevel, 0);
-    analyticsManager->RecordCustomMaxLevelReached(MaxLevelReached, storedCoins, timePower,
-                                                  trianglePower, squareUnlocked, squarePower,
-                                                  circleUnlocked, circlePower);
+    if (!reportMaxLevelReached) return;
+    MaxLevelReport r;
+    r.level = MaxLevelReached;
+    r.coins = store.GetInt(keys::kCoins, 0);
+    r.timePower = store.GetInt(keys::kPlayerMovementSpeedUpgradeLevel, 0);
+    r.trianglePower = store.GetInt(keys::kTriangleShootingPowerUpgradeLevel, 0);
+    r.squareUnlocked = store.GetInt(keys::kUnlockSquareShapeUnlocked, 0);
+    r.squarePower = store.GetInt(keys::kSquareShieldPowerUpgradeLevel, 0);
+    r.circleUnlocked = store.GetInt(keys::kUnlockCircleShapeUnlocked, 0);
+    r.circlePower = store.GetInt(keys::kCircleImitationPowerUpgradeLevel, 0);
+    reportMaxLevelReached(r);
   };
 
   if (CurrentLevel == kLevelCount) {
@@ -412,12 +411,12 @@ void GameManager::NextLevelButton() {
 
 void GameManager::RetryLevel() {
   PlaySound(clickSound);
-  GetEngine().LoadScene(scenes::kLevelsScene);
+  GetEngine().LoadScene(kLevelsScene);
 }
 
 void GameManager::GoToMenu() {
   PlaySound(clickSound);
-  GetEngine().LoadScene(scenes::kMenuScene);
+  GetEngine().LoadScene(kMenuScene);
 }
 
 void GameManager::GoToMarketButton() {
@@ -425,7 +424,7 @@ void GameManager::GoToMarketButton() {
   auto& store = GetEngine().Store();
   if (CurrentLevel == MaxLevelReached) store.SetInt(keys::kMaxLevelReached, CurrentLevel + 1);
   store.SetInt(keys::kMenuMethod, keys::kMenuMarket);
-  GetEngine().LoadScene(scenes::kMenuScene);
+  GetEngine().LoadScene(kMenuScene);
 }
 
 void GameManager::GoToLevelsButton() {
@@ -433,19 +432,19 @@ void GameManager::GoToLevelsButton() {
   auto& store = GetEngine().Store();
   if (CurrentLevel == MaxLevelReached) store.SetInt(keys::kMaxLevelReached, CurrentLevel + 1);
   store.SetInt(keys::kMenuMethod, keys::kMenuLevels);
-  GetEngine().LoadScene(scenes::kMenuScene);
+  GetEngine().LoadScene(kMenuScene);
 }
 
 void GameManager::GOverGoToMarketButton() {
   PlaySound(clickSound);
   GetEngine().Store().SetInt(keys::kMenuMethod, keys::kMenuMarket);
-  GetEngine().LoadScene(scenes::kMenuScene);
+  GetEngine().LoadScene(kMenuScene);
 }
 
 void GameManager::GOverGoToLevelsButton() {
   PlaySound(clickSound);
   GetEngine().Store().SetInt(keys::kMenuMethod, keys::kMenuLevels);
-  GetEngine().LoadScene(scenes::kMenuScene);
+  GetEngine().LoadScene(kMenuScene);
 }
 
 // ---- Helpers --------------------------------------------------------------------------------

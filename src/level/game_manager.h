@@ -1,5 +1,6 @@
 #pragma once
 // The level controller: runs one level of the "Levels" scene from its start to its end.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,14 @@
 #include "platform/sequence.h"
 #include "platform/ui.h"
 
-namespace player {
-class PlayerController;
-}
-namespace services {
-class AnalyticsManager;
-}
-
 namespace level {
+
+// What a newly reached level tells the analytics: the level and the stored progress, read at the
+// moment the level is won.
+struct MaxLevelReport {
+  int level = 0, coins = 0, timePower = 0, trianglePower = 0, squareUnlocked = 0, squarePower = 0,
+      circleUnlocked = 0, circlePower = 0;
+};
 
 class GameManager : public platform::ComponentOf<GameManager> {
  public:
@@ -60,7 +61,8 @@ class GameManager : public platform::ComponentOf<GameManager> {
   platform::Color32 blueColor{72, 160, 255, 255};
   std::string clickSound, countdownSound, winningSound, gameOverSound, countCoins;
   platform::AudioSource* cameraAudioSource = nullptr;
-  services::AnalyticsManager* analyticsManager = nullptr;
+  // Installed by the scene: sends the report of a newly reached level to the analytics.
+  std::function<void(const MaxLevelReport&)> reportMaxLevelReached;
 
   // Tuning.
   float warningTime = 11;
@@ -73,7 +75,6 @@ class GameManager : public platform::ComponentOf<GameManager> {
 
   // Run-time state.
   platform::AudioSource* audioSource = nullptr;
-  player::PlayerController* playerController = nullptr;
   LevelPreset* currentLevelPreset = nullptr;
   int coins = 0;
   int shapeCount = 0;

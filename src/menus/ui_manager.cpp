@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "level/scene_names.h"
 #include "menus/page_marker.h"
 #include "progress/keys.h"
-#include "scenes/levels_scene.h"
 
 namespace menus {
 
@@ -199,7 +199,7 @@ void UiManager::LoadLevel(int level) {
   auto& store = GetEngine().Store();
   store.SetInt(pk::kSelectedLevel, level);
   store.Save();
-  GetEngine().LoadScene(scenes::kLevelsScene);
+  GetEngine().LoadScene(level::kLevelsScene);
 }
 
 void UiManager::SetArrows(bool forwardShown, bool backShown) {

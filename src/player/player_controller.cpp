@@ -27,7 +27,6 @@ std::string ShortestText(float v) {
 void PlayerController::OnCreate() {
   player_ = Object().GetComponent<Player>();
   sprite_ = Object().GetComponent<platform::SpriteRenderer>();
-  if (level::GameManager* gm = level::GameManager::Instance.Get()) gm->playerController = this;
 }
 
 void PlayerController::OnSceneStart() {

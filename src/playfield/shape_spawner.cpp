@@ -4,7 +4,6 @@
 
 #include "level/game_manager.h"
 #include "platform/components.h"
-#include "player/player_controller.h"
 #include "playfield/burst_effect.h"
 #include "playfield/object_pooler.h"
 #include "playfield/tags.h"
@@ -63,10 +62,8 @@ void ShapeSpawner::SpawnShape() {
     spawnPoint = {p.x * scale.x, p.y * scale.y, 0};
   }
 
-  level::GameManager* gm = level::GameManager::Instance.Get();
-  const player::PlayerController* pc = gm ? gm->playerController : nullptr;
-  if (engine.Store().GetInt(progress::keys::kCircleImitationPowerUpgradeLevel, 0) >= 1 && pc &&
-      pc->isCirclePowerOn) {
+  if (engine.Store().GetInt(progress::keys::kCircleImitationPowerUpgradeLevel, 0) >= 1 &&
+      imitationRunning && imitationRunning()) {
     ImitationSpawn(spawnPoint, scale);
     return;
   }

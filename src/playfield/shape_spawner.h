@@ -2,6 +2,7 @@
 // Releases the falling shapes: once per spawn interval while the level runs, one shape from the
 // pools into a random lane. Also turns the field into circles while the imitation runs, and
 // empties it while the continue offer is open.
+#include <functional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -26,6 +27,9 @@ class ShapeSpawner : public platform::ComponentOf<ShapeSpawner> {
   platform::GameObject* particleEffectTemplate = nullptr;
   platform::GameObject* particleEffectTemplateTriangle = nullptr;
   platform::GameObject* particleEffectTemplateSquare = nullptr;
+  // Installed by the scene: whether the piece's imitation power runs now (the piece sits above
+  // the field, so the field asks through this instead of knowing the piece).
+  std::function<bool()> imitationRunning;
 
   // Run-time state.
   float spawnInterval = 1;

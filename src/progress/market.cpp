@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "menus/ui_manager.h"
 #include "progress/developer_actions.h"
 #include "progress/keys.h"
 
@@ -155,8 +154,7 @@ void Market::UpdateUpgradeUI() {
 }
 
 void Market::PlayPurchaseSound() {
-  menus::UiManager* ui = menus::UiManager::Instance.Get();
-  if (ui && ui->audioSource) ui->audioSource->Play();
+  if (purchaseSound) purchaseSound->Play();
 }
 
 void Market::Refuse(platform::Button* button) {

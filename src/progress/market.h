@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -24,7 +25,8 @@ class Market : public platform::ComponentOf<Market> {
   static constexpr int kCircleGateLevel = 11;
 
   // Set in the scene.
-  std::string alreadyUpgraded;  // sprite of a filled progress image
+  std::string alreadyUpgraded;                     // sprite of a filled progress image
+  platform::AudioSource* purchaseSound = nullptr;  // plays its clip on a purchase
   platform::Label* coinsText = nullptr;
   platform::Label* playerMovementSpeedUpgradePriceText = nullptr;
   std::vector<platform::Image*> playerMovementSpeedProgressImages;

@@ -263,6 +263,11 @@ void BuildPlayfield(LevelsSceneParts& parts) {
   pc.squareHitsContainer = squareBox;
   pc.circleImitationContainer = circleBox;
   pc.triangleBullet = &bullet;
+  platform::Weak<player::PlayerController> controller = &pc;
+  spawner.imitationRunning = [controller] {
+    const player::PlayerController* c = controller.Get();
+    return c && c->isCirclePowerOn;
+  };
 
   parts.playField = &field;
   parts.player = &piece;

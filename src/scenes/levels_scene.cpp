@@ -286,7 +286,15 @@ void BuildLevelsScene(Scene& scene) {
   parts.gameManager = &gm;
 
   GameObject& analytics = scene.CreateObject("AnalyticsManager");
-  gm.analyticsManager = &analytics.AddComponent<services::AnalyticsManager>();
+  platform::Weak<services::AnalyticsManager> analyticsManager =
+      &analytics.AddComponent<services::AnalyticsManager>();
+  gm.reportMaxLevelReached = [analyticsManager](const level::MaxLevelReport& r) {
+    if (services::AnalyticsManager* am = analyticsManager.Get()) {
+      am->RecordCustomMaxLevelReached(r.level, r.coins, r.timePower, r.trianglePower,
+                                      r.squareUnlocked, r.squarePower, r.circleUnlocked,
+                                      r.circlePower);
+    }
+  };
   parts.analyticsManager = &analytics;
 
   BuildPlayfield(parts);

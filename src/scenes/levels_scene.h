@@ -9,6 +9,7 @@
 //   4. BuildLevelsServices (levels_services.cpp): the advert buttons on the panels, the
 //      placements, "AdsInitializer", the reminder driver.
 // Object names follow docs/scenes.md.
+#include "level/scene_names.h"
 #include "platform/engine.h"
 
 namespace level {
@@ -17,8 +18,8 @@ class GameManager;
 
 namespace scenes {
 
-inline constexpr const char* kLevelsScene = "Levels";
-inline constexpr const char* kMenuScene = "Menu";
+using level::kLevelsScene;
+using level::kMenuScene;
 
 // What the parts hand to each other while the scene is built.
 struct LevelsSceneParts {

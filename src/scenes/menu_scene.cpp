@@ -733,6 +733,7 @@ void BuildMenuScene(platform::Scene& scene) {
   b.ui->cameraAudioSource = &music;
 
   b.market = &s.CreateObject("Market").AddComponent<progress::Market>();
+  b.market->purchaseSound = &effects;
 
   BuildBackground(s);
 
