@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/desktop_reminders.h"
 #include "app/notifications_cli.h"
 #include "app/setup.h"
 #include "platform/engine.h"
@@ -41,6 +42,8 @@ constexpr const char* kUsage =
     "    --level N             start at level N (1-15) instead of the menu\n"
     "    --levels N            play N levels (default 1)\n"
     "  --notifications         list the pending reminders and exit\n"
+    "  --deliver-reminders     show the reminders that are due on the desktop, remove them\n"
+    "                          from the schedule and exit (what the reminder timers run)\n"
     "  --screenshot PATH       render frame N to a PNG and exit (with --frames N, default 1)\n"
     "  --frames N              frames to run before the screenshot, or headless without a\n"
     "                          script (default 60)\n"
@@ -70,6 +73,7 @@ struct Options {
   int level = 0;
   int levels = 1;
   bool notifications = false;
+  bool deliverReminders = false;
   std::string screenshot;
   long long frames = -1;
   bool seeded = false;
@@ -135,6 +139,8 @@ Options Parse(int argc, char** argv) {
       o.levels = static_cast<int>(number(1, 1000));
     } else if (a == "--notifications") {
       o.notifications = true;
+    } else if (a == "--deliver-reminders") {
+      o.deliverReminders = true;
     } else if (a == "--screenshot") {
       o.screenshot = std::string(value());
       if (o.screenshot.empty()) throw UsageError{"option --screenshot needs a file name"};
@@ -273,6 +279,7 @@ int main(int argc, char** argv) {
   }
 
   if (o.notifications) return app::PrintNotifications(setup, std::cout);
+  if (o.deliverReminders) return app::DeliverReminders(setup.dataDir, std::cout);
 
   auto engine = app::MakeEngine(setup);
   for (const std::string& action : o.developerActions) {
@@ -308,6 +315,9 @@ int main(int argc, char** argv) {
     wo.drawing = o.renderer == "gpu"        ? Drawing::Gpu
                  : o.renderer == "software" ? Drawing::Software
                                             : Drawing::Auto;
+    // A player's session: reminders reach the desktop. Headless runs are a bot's or a tool's and
+    // keep them in the file only.
+    app::InstallDesktopReminders(*engine, setup.dataDir);
     engine->LoadSceneNow(scenes::kMenuScene);
     return Finish(*engine, platform::sdl::RunWindow(*engine, wo));
   }

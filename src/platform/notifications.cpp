@@ -1,6 +1,7 @@
 #include "platform/notifications.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -266,8 +267,16 @@ LocalNotifications::LocalNotifications(std::string path, std::shared_ptr<Clock> 
   Read();
 }
 
-void LocalNotifications::Read() {
+void LocalNotifications::Reload() {
   if (path_.empty()) return;
+  channels_.clear();
+  scheduled_.clear();
+  Read();
+}
+
+void LocalNotifications::Read(bool lock) {
+  if (path_.empty()) return;
+  ScheduleLock held(lock ? path_ : std::string());
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;  // nothing scheduled yet
   std::stringstream ss;
@@ -285,12 +294,54 @@ void LocalNotifications::Read() {
   }
 }
 
-void LocalNotifications::Write() {
+void LocalNotifications::Write(bool lock) {
   if (path_.empty()) return;
+  if (holds_ > 0) {
+    unwritten_ = true;
+    return;
+  }
+  unwritten_ = false;
+  ++writes_;
+  ScheduleLock held(lock ? path_ : std::string());
   std::string error;
   if (!WriteFileAtomically(path_, SerializeNotifications(channels_, scheduled_, nextId_), error)) {
     if (log_) log_->Error("Notifications not saved: " + error);
   }
+}
+
+int LocalNotifications::DeliverDue(const std::function<bool(const ScheduledNotification&)>& show) {
+  ScheduleLock held(path_);
+  if (!path_.empty()) {
+    channels_.clear();
+    scheduled_.clear();
+    Read(false);
+  }
+  const int64_t now = clock_->Now();
+  std::vector<ScheduledNotification> due;
+  for (const auto& s : scheduled_) {
+    if (s.fireEpoch <= now) due.push_back(s);
+  }
+  std::stable_sort(due.begin(), due.end(),
+                   [](const auto& a, const auto& b) { return a.fireEpoch < b.fireEpoch; });
+  int shown = 0;
+  for (const auto& s : due) {
+    if (!show(s)) break;
+    scheduled_.erase(std::find_if(scheduled_.begin(), scheduled_.end(),
+                                  [&](const ScheduledNotification& k) { return k.id == s.id; }));
+    ++shown;
+  }
+  if (shown > 0) Write(false);
+  return shown;
+}
+
+void LocalNotifications::Release() {
+  if (holds_ > 0 && --holds_ == 0 && unwritten_) Write();
+}
+
+int64_t LocalNotifications::Soonest() const {
+  int64_t soonest = INT64_MAX;
+  for (const auto& s : scheduled_) soonest = std::min(soonest, s.fireEpoch);
+  return soonest;
 }
 
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {
@@ -357,6 +408,25 @@ std::vector<ScheduledNotification> LocalNotifications::Pending() const {
   std::stable_sort(out.begin(), out.end(),
                    [](const auto& a, const auto& b) { return a.fireEpoch < b.fireEpoch; });
   return out;
+}
+
+// ---- The lock ---------------------------------------------------------------------------------
+
+ScheduleLock::ScheduleLock(const std::string& schedulePath) {
+#ifndef __EMSCRIPTEN__
+  if (schedulePath.empty()) return;
+  const std::string lockPath = schedulePath + ".lock";
+  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) return;  // a directory we cannot write to: the write itself will say so
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+#else
+  (void)schedulePath;
+#endif
+}
+
+ScheduleLock::~ScheduleLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 // ---- Scripted ---------------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 // renamed over the old one), so a reminder survives restarts; with no file it keeps it in memory.
 // A notification whose fire time has passed counts as delivered (displayed) until it is cancelled.
 // The device clock is a service of its own, so tests can set the time.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +114,31 @@ class Notifications {
   virtual void CancelAllDisplayed() = 0;  // those whose fire time has passed
   virtual std::vector<ScheduledNotification> All() const = 0;
   virtual std::vector<NotificationChannel> Channels() const = 0;
+  // How many are kept, scheduled or displayed; cheap enough to ask every frame.
+  virtual size_t Count() const = 0;
+
+  // Changes made between Hold and Release are written (and handed on) once, at the last Release.
+  virtual void Hold() {}
+  virtual void Release() {}
+  // Once a frame: shows what has come due where the platform can, and reports on the log what
+  // the platform's helpers found. Nothing to do by default.
+  virtual void Poll() {}
+};
+
+// Holds a schedule for the lifetime of the guard (null: nothing).
+class NotificationsBatch {
+ public:
+  explicit NotificationsBatch(Notifications* n) : n_(n) {
+    if (n_) n_->Hold();
+  }
+  ~NotificationsBatch() {
+    if (n_) n_->Release();
+  }
+  NotificationsBatch(const NotificationsBatch&) = delete;
+  NotificationsBatch& operator=(const NotificationsBatch&) = delete;
+
+ private:
+  Notifications* n_;
 };
 
 class LocalNotifications : public Notifications {
@@ -125,13 +152,26 @@ class LocalNotifications : public Notifications {
   void CancelAllDisplayed() override;
   std::vector<ScheduledNotification> All() const override { return scheduled_; }
   std::vector<NotificationChannel> Channels() const override { return channels_; }
+  size_t Count() const override { return scheduled_.size(); }
+  void Hold() override { ++holds_; }
+  void Release() override;
   // Those whose fire time is still ahead, soonest first.
   std::vector<ScheduledNotification> Pending() const;
+  // The soonest fire time kept, or INT64_MAX with nothing kept.
+  int64_t Soonest() const;
   const std::string& Path() const { return path_; }
+  // Reads the file again: another process (the reminder delivery) may have changed it.
+  void Reload();
+  // Under the file's lock, with the file read again: hands each reminder whose time has come to
+  // `show`, soonest first, and removes those it showed; stops at the first it could not show.
+  // Returns how many were shown.
+  int DeliverDue(const std::function<bool(const ScheduledNotification&)>& show);
+  // How many times the file was written: a start of the level scene writes it once.
+  int Writes() const { return writes_; }
 
  private:
-  void Read();
-  void Write();
+  void Read(bool lock = true);
+  void Write(bool lock = true);
 
   std::string path_;
   std::shared_ptr<Clock> clock_;
@@ -139,6 +179,23 @@ class LocalNotifications : public Notifications {
   std::vector<NotificationChannel> channels_;
   std::vector<ScheduledNotification> scheduled_;
   int nextId_ = 1;
+  int holds_ = 0;
+  bool unwritten_ = false;
+  int writes_ = 0;
+};
+
+// An advisory lock on the schedule's file (on PATH.lock), so that the game and a reminder
+// delivery started by the service manager never write over each other. Blocks until it is had;
+// an empty path locks nothing.
+class ScheduleLock {
+ public:
+  explicit ScheduleLock(const std::string& schedulePath);
+  ~ScheduleLock();
+  ScheduleLock(const ScheduleLock&) = delete;
+  ScheduleLock& operator=(const ScheduleLock&) = delete;
+
+ private:
+  int fd_ = -1;
 };
 
 // For tests: a local schedule in memory, a record of every call, and a status answer to force.

@@ -141,6 +141,7 @@ void BuildLevelsServices(LevelsSceneParts& parts) {
   auto& native = driver.AddComponent<services::NativeNotificationsController>();
   native.androidNotificationsController = &androidController;
   native.iosNotificationsController = &iosController;
+  services::AddReminderWatch(s);
 }
 
 }  // namespace scenes

@@ -21,6 +21,7 @@
 #include "progress/market.h"
 #include "scenes/levels_scene.h"
 #include "scenes/ui_builders.h"
+#include "services/native_notifications_controller.h"
 
 namespace scenes {
 
@@ -748,6 +749,8 @@ void BuildMenuScene(platform::Scene& scene) {
   BuildOptionsPanel(s, b, Panel(s, "OptionsPanelCanvas", &safe, false));
   BuildAboutPanel(s, b, Panel(s, "AboutPanelCanvas", &safe, false));
   BuildDeveloperTools(s, b);
+  // The reminder switch lives in the options here: turning it off takes effect at once.
+  services::AddReminderWatch(s);
 }
 
 }  // namespace scenes

@@ -21,6 +21,10 @@ inline constexpr const char* kNotificationTitle = "Trovique";
 inline constexpr const char* kNotificationPhrase = "AndroidNotificationTranslation";
 inline constexpr const char* kNotificationLargeIcon = "large";
 inline constexpr int kReminderHours = 4;
+// The player's switch in the options (an int in the store: 1 on, 0 off; on when never set).
+inline constexpr const char* kRemindersKey = "Reminders";
+inline constexpr int kRemindersDefault = 1;
+inline constexpr const char* kReminderWatchObject = "ReminderWatch";
 
 // Object names in the "Levels" scene.
 inline constexpr const char* kAdsInitializerObject = "AdsInitializer";

@@ -1,0 +1,19 @@
+# The Linux desktop's reminder delivery: the freedesktop notification service on the session bus
+# (through sd-bus) and the user's service manager. Without libsystemd the game builds all the
+# same and keeps reminders in its schedule file only.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(SYSTEMD QUIET IMPORTED_TARGET libsystemd)
+endif()
+file(GLOB DESKTOP_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp)
+if(TARGET PkgConfig::SYSTEMD AND DESKTOP_SRC)
+  add_library(trovique_desktop STATIC ${DESKTOP_SRC})
+  target_link_libraries(trovique_desktop PUBLIC trovique_platform PRIVATE PkgConfig::SYSTEMD)
+  find_package(Threads REQUIRED)
+  target_link_libraries(trovique_desktop PUBLIC Threads::Threads)
+  target_compile_definitions(trovique_desktop PUBLIC TROVIQUE_HAS_DESKTOP=1)
+  trovique_warnings(trovique_desktop)
+  target_link_libraries(trovique_app PUBLIC trovique_desktop)
+else()
+  message(STATUS "libsystemd not found: reminders are not shown on the desktop")
+endif()
