@@ -17,3 +17,16 @@ if(TARGET PkgConfig::SYSTEMD AND DESKTOP_SRC)
 else()
   message(STATUS "libsystemd not found: reminders are not shown on the desktop")
 endif()
+
+# Delivery to a real session bus: python-dbusmock's notification server under dbus-run-session.
+if(TROVIQUE_TESTS AND TARGET trovique_desktop)
+  find_program(TROVIQUE_DBUS_RUN_SESSION dbus-run-session)
+  if(TROVIQUE_DBUS_RUN_SESSION)
+    add_test(NAME Desktop.DeliveryThroughTheSessionBus
+      COMMAND ${TROVIQUE_DBUS_RUN_SESSION} -- ${CMAKE_SOURCE_DIR}/tests/desktop/delivery_test.py
+              $<TARGET_FILE:trovique>)
+    set_tests_properties(Desktop.DeliveryThroughTheSessionBus PROPERTIES TIMEOUT 180)
+  else()
+    message(STATUS "dbus-run-session not found: the reminder delivery test is left out")
+  endif()
+endif()
