@@ -24,7 +24,7 @@ if(TROVIQUE_TESTS AND TARGET trovique_desktop)
   if(TROVIQUE_DBUS_RUN_SESSION)
     add_test(NAME Desktop.DeliveryThroughTheSessionBus
       COMMAND ${TROVIQUE_DBUS_RUN_SESSION} -- ${CMAKE_SOURCE_DIR}/tests/desktop/delivery_test.py
-              $<TARGET_FILE:trovique>)
+              $<TARGET_FILE:trovique> $<TARGET_FILE:services_tests>)
     set_tests_properties(Desktop.DeliveryThroughTheSessionBus PROPERTIES TIMEOUT 180)
   else()
     message(STATUS "dbus-run-session not found: the reminder delivery test is left out")

@@ -125,9 +125,9 @@ int64_t FixedClock::FromLocal(const LocalDateTime& l) const {
 
 // ---- The file ---------------------------------------------------------------------------------
 
-std::string SerializeNotifications(const std::vector<NotificationChannel>& channels,
-                                   const std::vector<ScheduledNotification>& scheduled,
-                                   int nextId) {
+std::string SerializeNotifications(const NotificationsFile& file) {
+  const auto& channels = file.channels;
+  const auto& scheduled = file.scheduled;
   nlohmann::json chans = nlohmann::json::array();
   for (const auto& c : channels) {
     chans.push_back({{"id", c.id},
@@ -156,16 +156,30 @@ std::string SerializeNotifications(const std::vector<NotificationChannel>& chann
   }
   nlohmann::json doc = {{"format", "trovique-notifications"},
                         {"version", 1},
-                        {"nextId", nextId},
+                        {"nextId", file.nextId},
                         {"channels", chans},
                         {"notifications", list}};
+  if (!file.shown.empty()) {
+    nlohmann::json shown = nlohmann::json::array();
+    for (const auto& r : file.shown) shown.push_back({{"server", r.server}, {"id", r.serverId}});
+    doc["shown"] = shown;
+  }
   return doc.dump(2) + "\n";
+}
+
+std::string SerializeNotifications(const std::vector<NotificationChannel>& channels,
+                                   const std::vector<ScheduledNotification>& scheduled,
+                                   int nextId) {
+  NotificationsFile file;
+  file.channels = channels;
+  file.scheduled = scheduled;
+  file.nextId = nextId;
+  return SerializeNotifications(file);
 }
 
 namespace {
 
-bool ParseDocument(const std::string& text, std::vector<NotificationChannel>& channels,
-                   std::vector<ScheduledNotification>& scheduled, int& nextId, std::string& error) {
+bool ParseDocument(const std::string& text, NotificationsFile& file, std::string& error) {
   const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     error = "not a JSON object";
@@ -233,29 +247,57 @@ bool ParseDocument(const std::string& text, std::vector<NotificationChannel>& ch
     maxId = std::max(maxId, s.id);
     ns.push_back(std::move(s));
   }
-  channels = std::move(cs);
-  scheduled = std::move(ns);
+  std::vector<ShownRecord> shown;
+  if (const auto sh = doc.find("shown"); sh != doc.end()) {
+    if (!sh->is_array()) {
+      error = "\"shown\" is not a list";
+      return false;
+    }
+    for (const auto& r : *sh) {
+      if (!r.is_object() || !r.contains("id") || !r["id"].is_number_unsigned() ||
+          r["id"].get<uint64_t>() > UINT32_MAX) {
+        error = "a shown reminder without a usable identifier";
+        return false;
+      }
+      shown.push_back({r.value("server", ""), r["id"].get<uint32_t>()});
+    }
+    if (shown.size() > NotificationsFile::kMaxShown) {
+      shown.erase(shown.begin(), shown.end() - NotificationsFile::kMaxShown);
+    }
+  }
+  file.channels = std::move(cs);
+  file.scheduled = std::move(ns);
+  file.shown = std::move(shown);
   // Identifiers are never handed out twice, even from a hand-edited file.
-  nextId = std::max(next->get<int>(), maxId + 1);
+  file.nextId = std::max(next->get<int>(), maxId + 1);
   return true;
 }
 
 }  // namespace
 
-bool ParseNotifications(const std::string& text, std::vector<NotificationChannel>& channels,
-                        std::vector<ScheduledNotification>& scheduled, int& nextId,
-                        std::string& error) {
+bool ParseNotifications(const std::string& text, NotificationsFile& file, std::string& error) {
 #ifdef __cpp_exceptions
   // A field of the wrong type ("name": 5) makes the JSON library throw; that is a bad file too.
   try {
-    return ParseDocument(text, channels, scheduled, nextId, error);
+    return ParseDocument(text, file, error);
   } catch (const nlohmann::json::exception& e) {
     error = std::string("a field of the wrong type (") + e.what() + ")";
     return false;
   }
 #else
-  return ParseDocument(text, channels, scheduled, nextId, error);
+  return ParseDocument(text, file, error);
 #endif
+}
+
+bool ParseNotifications(const std::string& text, std::vector<NotificationChannel>& channels,
+                        std::vector<ScheduledNotification>& scheduled, int& nextId,
+                        std::string& error) {
+  NotificationsFile file;
+  if (!ParseNotifications(text, file, error)) return false;
+  channels = std::move(file.channels);
+  scheduled = std::move(file.scheduled);
+  nextId = file.nextId;
+  return true;
 }
 
 // ---- Local notifications ----------------------------------------------------------------------
@@ -268,10 +310,16 @@ LocalNotifications::LocalNotifications(std::string path, std::shared_ptr<Clock> 
 }
 
 void LocalNotifications::Reload() {
-  if (path_.empty()) return;
+  ReadAfresh(true);
+}
+
+void LocalNotifications::ReadAfresh(bool lock) {
+  // Changes held for a batch are newer than the file: they stay.
+  if (path_.empty() || unwritten_) return;
   channels_.clear();
   scheduled_.clear();
-  Read();
+  shown_.clear();
+  Read(lock);
 }
 
 void LocalNotifications::Read(bool lock) {
@@ -282,7 +330,13 @@ void LocalNotifications::Read(bool lock) {
   std::stringstream ss;
   ss << in.rdbuf();
   std::string error;
-  if (!ParseNotifications(ss.str(), channels_, scheduled_, nextId_, error)) {
+  NotificationsFile file;
+  if (ParseNotifications(ss.str(), file, error)) {
+    channels_ = std::move(file.channels);
+    scheduled_ = std::move(file.scheduled);
+    shown_ = std::move(file.shown);
+    nextId_ = file.nextId;
+  } else {
     // Only reminders are lost. The bad file is kept aside for a look, not overwritten.
     in.close();
     const std::string aside = path_ + ".corrupt";
@@ -304,18 +358,29 @@ void LocalNotifications::Write(bool lock) {
   ++writes_;
   ScheduleLock held(lock ? path_ : std::string());
   std::string error;
-  if (!WriteFileAtomically(path_, SerializeNotifications(channels_, scheduled_, nextId_), error)) {
+  NotificationsFile file;
+  file.channels = channels_;
+  file.scheduled = scheduled_;
+  file.shown = shown_;
+  file.nextId = nextId_;
+  if (!WriteFileAtomically(path_, SerializeNotifications(file), error)) {
     if (log_) log_->Error("Notifications not saved: " + error);
   }
 }
 
-int LocalNotifications::DeliverDue(const std::function<bool(const ScheduledNotification&)>& show) {
+std::vector<ShownRecord> LocalNotifications::TakeShown() {
   ScheduleLock held(path_);
-  if (!path_.empty()) {
-    channels_.clear();
-    scheduled_.clear();
-    Read(false);
-  }
+  ReadAfresh(false);
+  std::vector<ShownRecord> out;
+  out.swap(shown_);
+  if (!out.empty()) Write(false);
+  return out;
+}
+
+int LocalNotifications::DeliverDue(
+    const std::function<bool(const ScheduledNotification&, ShownRecord&)>& show) {
+  ScheduleLock held(path_);
+  ReadAfresh(false);
   const int64_t now = clock_->Now();
   std::vector<ScheduledNotification> due;
   for (const auto& s : scheduled_) {
@@ -325,7 +390,10 @@ int LocalNotifications::DeliverDue(const std::function<bool(const ScheduledNotif
                    [](const auto& a, const auto& b) { return a.fireEpoch < b.fireEpoch; });
   int shown = 0;
   for (const auto& s : due) {
-    if (!show(s)) break;
+    ShownRecord record;
+    if (!show(s, record)) break;
+    shown_.push_back(std::move(record));
+    if (shown_.size() > NotificationsFile::kMaxShown) shown_.erase(shown_.begin());
     scheduled_.erase(std::find_if(scheduled_.begin(), scheduled_.end(),
                                   [&](const ScheduledNotification& k) { return k.id == s.id; }));
     ++shown;

@@ -101,6 +101,14 @@ struct ScheduledNotification {
   int64_t fireEpoch = 0;
 };
 
+// A reminder that the desktop's notification server is showing, and what closes it again: the
+// server's own bus name (a server started afresh has another) and its identifier there.
+struct ShownRecord {
+  std::string server;
+  uint32_t serverId = 0;
+  bool operator==(const ShownRecord&) const = default;
+};
+
 enum class NotificationStatus { Unavailable = -1, Undetermined = 0, Scheduled = 1, Delivered = 2 };
 
 class Notifications {
@@ -163,14 +171,19 @@ class LocalNotifications : public Notifications {
   // Reads the file again: another process (the reminder delivery) may have changed it.
   void Reload();
   // Under the file's lock, with the file read again: hands each reminder whose time has come to
-  // `show`, soonest first, and removes those it showed; stops at the first it could not show.
-  // Returns how many were shown.
-  int DeliverDue(const std::function<bool(const ScheduledNotification&)>& show);
+  // `show`, soonest first, and removes those it showed (keeping what `show` says closes them);
+  // stops at the first it could not show. Returns how many were shown.
+  int DeliverDue(const std::function<bool(const ScheduledNotification&, ShownRecord&)>& show);
+  // Under the file's lock, with the file read again: the reminders shown on the desktop, which
+  // are then forgotten.
+  std::vector<ShownRecord> TakeShown();
+  const std::vector<ShownRecord>& Shown() const { return shown_; }
   // How many times the file was written: a start of the level scene writes it once.
   int Writes() const { return writes_; }
 
  private:
   void Read(bool lock = true);
+  void ReadAfresh(bool lock);
   void Write(bool lock = true);
 
   std::string path_;
@@ -178,6 +191,7 @@ class LocalNotifications : public Notifications {
   Log* log_;
   std::vector<NotificationChannel> channels_;
   std::vector<ScheduledNotification> scheduled_;
+  std::vector<ShownRecord> shown_;
   int nextId_ = 1;
   int holds_ = 0;
   bool unwritten_ = false;
@@ -215,7 +229,18 @@ class ScriptedNotifications : public LocalNotifications {
   NotificationStatus forcedStatus = NotificationStatus::Undetermined;
 };
 
+// Everything the schedule's file holds.
+struct NotificationsFile {
+  std::vector<NotificationChannel> channels;
+  std::vector<ScheduledNotification> scheduled;
+  std::vector<ShownRecord> shown;  // at most kMaxShown, the newest last
+  int nextId = 1;
+  static constexpr size_t kMaxShown = 16;
+};
+
 // The file's text and back; Parse is false with `error` on anything it cannot use.
+std::string SerializeNotifications(const NotificationsFile& file);
+bool ParseNotifications(const std::string& text, NotificationsFile& file, std::string& error);
 std::string SerializeNotifications(const std::vector<NotificationChannel>& channels,
                                    const std::vector<ScheduledNotification>& scheduled, int nextId);
 bool ParseNotifications(const std::string& text, std::vector<NotificationChannel>& channels,

@@ -18,6 +18,7 @@ import dbus
 import dbusmock
 
 TROVIQUE = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else "trovique"
+SERVICES_TESTS = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 HERE = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(HERE, "..", "..", "assets", "phrases", "services.json"), encoding="utf-8") as f:
     PHRASES = json.load(f)
@@ -62,6 +63,9 @@ class Delivery(dbusmock.DBusTestCase):
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def calls(self, name):
+        return [args for _, method, args in self.mock.GetCalls() if method == name]
 
     def shown(self):
         """What the server was asked to show: (app, icon, title, text, hints) per Notify."""
@@ -114,6 +118,9 @@ class Delivery(dbusmock.DBusTestCase):
         self.assertEqual([n["id"] for n in left["notifications"]], [9])
         self.assertEqual(left["nextId"], 10)
         self.assertEqual(left["channels"], doc["channels"])
+        # What closes them again when the player comes back: the server's name and its ids.
+        self.assertEqual(len(left["shown"]), 2)
+        self.assertTrue(all(r["server"].startswith(":") for r in left["shown"]), left["shown"])
 
         # Shown once: a second run finds nothing due.
         self.mock.ClearCalls()
@@ -190,6 +197,20 @@ class Delivery(dbusmock.DBusTestCase):
             game.terminate()
             _, err = game.communicate(timeout=20)
         self.assertEqual(game.returncode, 0, err)
+
+    def test_a_level_start_closes_the_reminder_the_desktop_shows(self):
+        if not SERVICES_TESTS:
+            self.skipTest("give the services test program as the second argument")
+        env = dict(os.environ, TROVIQUE_TEST_SESSION_BUS="1", SDL_VIDEODRIVER="dummy",
+                   SDL_AUDIODRIVER="dummy")
+        r = subprocess.run([SERVICES_TESTS, "--gtest_filter=DesktopReminderOnTheBus.*"],
+                           capture_output=True, text=True, env=env, timeout=120)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertNotIn("SKIPPED", r.stdout)
+        ids = [int(l.split()[1]) for l in r.stdout.splitlines() if l.startswith("TROVIQUE-SHOWN ")]
+        self.assertEqual(len(ids), 1, r.stdout)
+        self.assertEqual(len(self.calls("Notify")), 1)
+        self.assertEqual([int(a[0]) for a in self.calls("CloseNotification")], ids)
 
 
 if __name__ == "__main__":

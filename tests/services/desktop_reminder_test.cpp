@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "level_fixture.h"
 #include "platform/desktop/desktop_notifications.h"
+#include "platform/desktop/session_notifier.h"
 #include "platform/notifications.h"
 #include "services/service_names.h"
 
@@ -224,6 +226,45 @@ TEST(DesktopReminder, OnlyCheckedValuesGoIntoAUnit) {
   // Two data directories never share a unit name.
   EXPECT_NE(UserTimers(kExe, "/a/trovique").UnitName(1),
             UserTimers(kExe, "/b/trovique").UnitName(1));
+}
+
+// Run by tests/desktop/delivery_test.py with python-dbusmock's notification server on the session
+// bus, which then checks what the server was asked: one Notify, then a CloseNotification of the
+// identifier printed here.
+TEST(DesktopReminderOnTheBus, ShownWhenItComesDueInPlayAndClosedWhenTheNextLevelStarts) {
+  if (!std::getenv("TROVIQUE_TEST_SESSION_BUS")) {
+    GTEST_SKIP() << "needs the test notification server: see tests/desktop/delivery_test.py";
+  }
+  TempDir dir;
+  LevelScene level("none", dir.Path());
+  auto clock = std::make_shared<FixedClock>(kNoon, kOffset);
+  auto local = std::make_shared<LocalNotifications>(dir.Path() + "/notifications.json", clock);
+  auto notifier = std::make_unique<platform::desktop::SessionBusNotifier>();
+  std::string error;
+  ASSERT_TRUE(notifier->Connect(error)) << error;
+  auto& e = level.h.engine();
+  e.SetService<platform::Clock>(clock);
+  auto desktop = std::make_shared<DesktopNotifications>(local, clock, e.GetLog(),
+                                                        std::move(notifier), nullptr);
+  e.SetService<platform::Notifications>(desktop);
+
+  level.Start();
+  level.h.Frames(2);
+  EXPECT_TRUE(local->Shown().empty());  // not due yet
+  clock->Advance(4 * 3600);
+  level.h.Frames(1);
+  EXPECT_EQ(local->Count(), 0u);
+  ASSERT_EQ(local->Shown().size(), 1u);
+  EXPECT_EQ(local->Shown()[0].server.substr(0, 1), ":");
+  std::cout << "TROVIQUE-SHOWN " << local->Shown()[0].serverId << std::endl;
+  // Kept in the file, so a start in another run closes it too.
+  EXPECT_EQ(LocalNotifications(local->Path(), clock).Shown(), local->Shown());
+
+  level.Start();
+  EXPECT_TRUE(local->Shown().empty());
+  EXPECT_TRUE(LocalNotifications(local->Path(), clock).Shown().empty());
+  for (const auto& l : e.GetLog().Lines())
+    EXPECT_NE(l.level, platform::LogLevel::Warning) << l.text;
 }
 
 }  // namespace

@@ -75,6 +75,16 @@ void DesktopNotifications::CancelAll() {
 }
 
 void DesktopNotifications::CancelAllDisplayed() {
+  // What the desktop is showing goes from it too: the player is back.
+  if (notifier_) {
+    for (const ShownRecord& shown : local_->TakeShown()) {
+      std::string error;
+      if (!notifier_->Close(shown, error) && !loggedDelivery_) {
+        loggedDelivery_ = true;
+        log_.Warning("A reminder shown on the desktop could not be closed: " + error);
+      }
+    }
+  }
   const size_t before = local_->Count();
   local_->CancelAllDisplayed();
   if (local_->Count() != before) Changed();
@@ -153,11 +163,9 @@ void DesktopNotifications::Poll() {
 
 void DesktopNotifications::Deliver() {
   std::string error;
-  const int shown = local_->DeliverDue([&](const ScheduledNotification& s) {
-    uint32_t serverId = 0;
-    return notifier_->Show(ToShown(s), serverId, error);
+  local_->DeliverDue([&](const ScheduledNotification& s, ShownRecord& shown) {
+    return notifier_->Show(ToShown(s), shown, error);
   });
-  (void)shown;
   if (!error.empty()) {
     retryDeliveryAt_ = clock_->Now() + kDeliveryRetrySeconds;
     if (!loggedDelivery_) {
@@ -179,19 +187,17 @@ int DeliverDueReminders(const std::string& path, const Clock& clock, Notifier& n
   std::stringstream text;
   text << in.rdbuf();
   in.close();
-  std::vector<NotificationChannel> channels;
-  std::vector<ScheduledNotification> scheduled;
-  int nextId = 1;
+  NotificationsFile file;
   std::string error;
-  if (!ParseNotifications(text.str(), channels, scheduled, nextId, error)) {
+  if (!ParseNotifications(text.str(), file, error)) {
     out << "The reminder schedule " << path << " cannot be read: " << error
         << "; it is left as it is and nothing is shown.\n";
     return 1;
   }
   if (!remindersOn) {
-    if (!scheduled.empty()) {
-      scheduled.clear();
-      if (!WriteFileAtomically(path, SerializeNotifications(channels, scheduled, nextId), error)) {
+    if (!file.scheduled.empty()) {
+      file.scheduled.clear();
+      if (!WriteFileAtomically(path, SerializeNotifications(file), error)) {
         out << "The reminder schedule " << path << " cannot be written: " << error << "\n";
         return 1;
       }
@@ -201,16 +207,17 @@ int DeliverDueReminders(const std::string& path, const Clock& clock, Notifier& n
   }
   const int64_t now = clock.Now();
   std::vector<ScheduledNotification> due, kept;
-  for (const auto& s : scheduled) (s.fireEpoch <= now ? due : kept).push_back(s);
+  for (const auto& s : file.scheduled) (s.fireEpoch <= now ? due : kept).push_back(s);
   std::stable_sort(due.begin(), due.end(),
                    [](const auto& a, const auto& b) { return a.fireEpoch < b.fireEpoch; });
   int status = 0;
   int shown = 0;
   for (const auto& s : due) {
-    uint32_t serverId = 0;
-    if (status == 0 && notifier.Show(ToShown(s), serverId, error)) {
+    ShownRecord record;
+    if (status == 0 && notifier.Show(ToShown(s), record, error)) {
       out << "Shown #" << s.id << " \"" << s.notification.title << "\": " << s.notification.text
           << "\n";
+      file.shown.push_back(std::move(record));
       ++shown;
       continue;
     }
@@ -224,7 +231,11 @@ int DeliverDueReminders(const std::string& path, const Clock& clock, Notifier& n
   if (shown > 0) {
     std::stable_sort(kept.begin(), kept.end(),
                      [](const auto& a, const auto& b) { return a.id < b.id; });
-    if (!WriteFileAtomically(path, SerializeNotifications(channels, kept, nextId), error)) {
+    file.scheduled = std::move(kept);
+    if (file.shown.size() > NotificationsFile::kMaxShown) {
+      file.shown.erase(file.shown.begin(), file.shown.end() - NotificationsFile::kMaxShown);
+    }
+    if (!WriteFileAtomically(path, SerializeNotifications(file), error)) {
       out << "The reminder schedule " << path << " cannot be written: " << error << "\n";
       return 1;
     }

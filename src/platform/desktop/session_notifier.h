@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/notifications.h"
+
 struct sd_bus;
+struct sd_bus_message;
 
 namespace platform::desktop {
 
@@ -21,8 +24,11 @@ struct ShownNotification {
 class Notifier {
  public:
   virtual ~Notifier() = default;
-  // True with the server's identifier of the notification; false with `error`.
-  virtual bool Show(const ShownNotification& n, uint32_t& serverId, std::string& error) = 0;
+  // True with what closes the notification again (the server and its identifier there); false
+  // with `error`.
+  virtual bool Show(const ShownNotification& n, ShownRecord& shown, std::string& error) = 0;
+  // Closes one that is still shown. A server that has gone since takes it as done.
+  virtual bool Close(const ShownRecord& shown, std::string& error) = 0;
 };
 
 class SessionBusNotifier : public Notifier {
@@ -34,9 +40,12 @@ class SessionBusNotifier : public Notifier {
 
   // Opens the session bus when it is not open yet; false with why not.
   bool Connect(std::string& error);
-  bool Show(const ShownNotification& n, uint32_t& serverId, std::string& error) override;
+  bool Show(const ShownNotification& n, ShownRecord& shown, std::string& error) override;
+  bool Close(const ShownRecord& shown, std::string& error) override;
 
  private:
+  // Sends `call` and waits for the answer; false with `error` (the connection is then dropped).
+  bool Call(sd_bus_message* call, sd_bus_message** reply, std::string& error);
   sd_bus* bus_ = nullptr;
 };
 
