@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_reminders.h"
 #include "level_fixture.h"
 #include "platform/desktop/desktop_notifications.h"
 #include "platform/desktop/session_notifier.h"
@@ -226,6 +227,33 @@ TEST(DesktopReminder, OnlyCheckedValuesGoIntoAUnit) {
   // Two data directories never share a unit name.
   EXPECT_NE(UserTimers(kExe, "/a/trovique").UnitName(1),
             UserTimers(kExe, "/b/trovique").UnitName(1));
+}
+
+TEST(DesktopReminder, WithNoSessionBusTheLogSaysSoOnceAndTheScheduleStaysInTheFile) {
+  TempDir dir;
+  const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string kept = old ? old : "";
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.Path() + "/no-bus").c_str(), 1);
+  LevelScene level("none", dir.Path());
+  app::InstallDesktopReminders(level.h.engine(), dir.Path());
+  if (old) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", kept.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  }
+  auto* n = level.h.engine().Service<platform::Notifications>();
+  ASSERT_NE(dynamic_cast<DesktopNotifications*>(n), nullptr);
+  level.Start();
+  level.h.Frames(10);
+  level.Start();
+  level.h.Frames(10);
+  int said = 0;
+  for (const auto& l : level.h.engine().GetLog().Lines()) {
+    if (l.text.find("Reminders will not be shown: no session bus") != std::string::npos) ++said;
+  }
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(n->Count(), 1u);
+  EXPECT_EQ(LocalNotifications(dir.Path() + "/notifications.json", nullptr).Count(), 1u);
 }
 
 // Run by tests/desktop/delivery_test.py with python-dbusmock's notification server on the session
