@@ -12,8 +12,11 @@ set(TROVIQUE_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop)
 
 # The icons: the same painter that makes the web app's icons, built for this machine.
+# It sees the art, the platform and the web front end's painter (a header of its own).
 add_executable(trovique_icon_painter ${CMAKE_SOURCE_DIR}/web/icon_tool.cpp)
-target_link_libraries(trovique_icon_painter PRIVATE trovique_art)
+trovique_layer_dir(trovique_icon_painter platform/web)
+target_include_directories(trovique_icon_painter PRIVATE ${TROVIQUE_LAYERS}/trovique_icon_painter)
+target_link_libraries(trovique_icon_painter PRIVATE trovique_art trovique_platform)
 trovique_warnings(trovique_icon_painter)
 set(icon_args "")
 set(icon_files "")

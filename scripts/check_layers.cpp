@@ -25,8 +25,9 @@ struct Layer {
   bool everything = false;
 };
 
-// The front ends live inside platform/ but are layers of their own.
-const std::set<std::string> kFrontEnds = {"platform/sdl", "platform/web", "platform/headless"};
+// The front ends and the desktop's services live inside platform/ but are layers of their own.
+const std::set<std::string> kFrontEnds = {"platform/sdl", "platform/web", "platform/headless",
+                                          "platform/desktop"};
 
 std::vector<std::string> Backticked(const std::string& cell) {
   std::vector<std::string> out;
