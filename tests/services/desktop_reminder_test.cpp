@@ -197,6 +197,28 @@ TEST(DesktopReminder, AFailingServiceManagerIsLoggedOnceAndPlayGoesOn) {
   EXPECT_GE(d.level.h.engine().Time().frameCount, 90u);
 }
 
+TEST(DesktopReminder, AHandOffLeftWhenTheGameClosesIsStillMade) {
+  TempDir dir;
+  RecordingServiceManager manager(dir.Path());
+  auto clock = std::make_shared<FixedClock>(kNoon, kOffset);
+  auto local = std::make_shared<LocalNotifications>(dir.Path() + "/notifications.json", clock);
+  platform::Log log;
+  log.SetEcho(false);
+  auto timers = std::make_unique<UserTimers>(kExe, dir.Path());
+  const std::string stop = timers->CancelCommand()[3];
+  {
+    DesktopNotifications desktop(local, clock, log, nullptr, std::move(timers));
+    local->RegisterChannel({"default_channel", "", "", 3, false, false, false, false, {}, 0});
+    platform::Notification n;
+    n.fireTime = clock->ToLocal(kNoon + 3600);
+    desktop.Schedule(n, "default_channel");
+    desktop.CancelAll();  // switched off, and the game closes at once
+  }
+  const auto calls = manager.Take();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "systemctl|--user|stop|" + stop);
+}
+
 TEST(DesktopReminder, OnlyCheckedValuesGoIntoAUnit) {
   struct Case {
     const char* exe;

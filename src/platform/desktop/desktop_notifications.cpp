@@ -122,7 +122,9 @@ void DesktopNotifications::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     cv_.wait(lock, [this] { return stop_ || wanted_.has_value(); });
-    if (stop_) return;
+    // A schedule handed on just before the game closes (the switch turned off, then quit) is
+    // still made: it is what the player asked for last.
+    if (!wanted_.has_value()) return;
     std::vector<ReminderTimer> timers = std::move(*wanted_);
     wanted_.reset();
     working_ = true;
