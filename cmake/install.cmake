@@ -4,8 +4,12 @@
 include(GNUInstallDirs)
 
 set(TROVIQUE_APP_ID org.trovique.Trovique)
-set(TROVIQUE_HOMEPAGE "https://github.com/trovique/trovique" CACHE STRING
-  "The project's home page, for the software centres")
+# The repository's public address is given when the project is published; until then the
+# defaults say plainly that there is none (.invalid never resolves).
+set(TROVIQUE_HOMEPAGE "https://trovique.invalid" CACHE STRING
+  "The project's home page (its public repository), for the software centres")
+set(TROVIQUE_MAINTAINER "The Trovique developers <maintainers@trovique.invalid>" CACHE STRING
+  "The Debian package's maintainer")
 set(TROVIQUE_SCREENSHOT_BASE "${TROVIQUE_HOMEPAGE}/raw/main/docs/screenshots" CACHE STRING
   "Where the metainfo's screenshots (docs/screenshots/ of the repository) are published")
 set(TROVIQUE_ICON_SIZES 16 24 32 48 64 128 256 512)
@@ -31,17 +35,19 @@ add_custom_command(OUTPUT ${icon_files}
   DEPENDS trovique_icon_painter
   COMMENT "Painting the hicolor icons" VERBATIM)
 
-# The man page, from what --help says.
-add_custom_command(OUTPUT ${DESKTOP_OUT}/trovique.6
+# The man page, from what --help says, compressed as Debian keeps man pages.
+find_program(TROVIQUE_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${DESKTOP_OUT}/trovique.6.gz
   COMMAND trovique --help > ${DESKTOP_OUT}/help.txt
   COMMAND ${CMAKE_COMMAND} -DHELP=${DESKTOP_OUT}/help.txt -DOUT=${DESKTOP_OUT}/trovique.6
           -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/man_from_help.cmake
+  COMMAND ${TROVIQUE_GZIP} -9nf ${DESKTOP_OUT}/trovique.6
   DEPENDS trovique ${CMAKE_SOURCE_DIR}/cmake/man_from_help.cmake
   COMMENT "Making the man page from --help")
 
 configure_file(${CMAKE_SOURCE_DIR}/packaging/${TROVIQUE_APP_ID}.metainfo.xml.in
   ${DESKTOP_OUT}/${TROVIQUE_APP_ID}.metainfo.xml @ONLY)
-add_custom_target(trovique_desktop_files ALL DEPENDS ${icon_files} ${DESKTOP_OUT}/trovique.6)
+add_custom_target(trovique_desktop_files ALL DEPENDS ${icon_files} ${DESKTOP_OUT}/trovique.6.gz)
 
 install(TARGETS trovique RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TROVIQUE_APP_ID}.desktop
@@ -49,13 +55,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TROVIQUE_APP_ID}.desktop
 install(FILES ${DESKTOP_OUT}/${TROVIQUE_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${DESKTOP_OUT}/icons DESTINATION ${CMAKE_INSTALL_DATADIR})
-install(FILES ${DESKTOP_OUT}/trovique.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${DESKTOP_OUT}/trovique.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trovique)
 set(CPACK_PACKAGE_VENDOR "The Trovique developers")
-set(CPACK_PACKAGE_CONTACT "The Trovique developers <trovique@users.noreply.github.com>")
+set(CPACK_PACKAGE_CONTACT "${TROVIQUE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "portrait arcade game of falling shapes")
 set(CPACK_PACKAGE_DESCRIPTION
   "Shapes fall down four lanes; collect those of your own kind and dodge the rest, over 15 levels, with a market of upgrades. In English and Spanish.")

@@ -39,7 +39,7 @@ expected() {
   echo "$root/bin/trovique"
   echo "$root/share/applications/$id.desktop"
   echo "$root/share/metainfo/$id.metainfo.xml"
-  echo "$root/share/man/man6/trovique.6"
+  echo "$root/share/man/man6/trovique.6.gz"
   for s in 16 24 32 48 64 128 256 512; do echo "$root/share/icons/hicolor/${s}x${s}/apps/$id.png"; done
 }
 echo "== installed files"
@@ -51,7 +51,7 @@ for s in 16 24 32 48 64 128 256 512; do
   file "$prefix/share/icons/hicolor/${s}x${s}/apps/$id.png" | grep -q "PNG image data, $s x $s" ||
     { echo "icon $s is not a ${s}px PNG"; exit 1; }
 done
-man -l "$prefix/share/man/man6/trovique.6" 2>/dev/null | grep -q -- "--deliver-reminders" ||
+man -l "$prefix/share/man/man6/trovique.6.gz" 2>/dev/null | grep -q -- "--deliver-reminders" ||
   { echo "the man page lacks the options"; exit 1; }
 
 echo "== the installed program, with the build tree out of the way"
