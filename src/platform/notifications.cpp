@@ -309,10 +309,6 @@ LocalNotifications::LocalNotifications(std::string path, std::shared_ptr<Clock> 
   Read();
 }
 
-void LocalNotifications::Reload() {
-  ReadAfresh(true);
-}
-
 void LocalNotifications::ReadAfresh(bool lock) {
   // Changes held for a batch are newer than the file: they stay.
   if (path_.empty() || unwritten_) return;

@@ -3,7 +3,8 @@
 //
 // LocalNotifications keeps its schedule in a JSON file (written to a temporary file, flushed and
 // renamed over the old one), so a reminder survives restarts; with no file it keeps it in memory.
-// A notification whose fire time has passed counts as delivered (displayed) until it is cancelled.
+// A notification whose fire time has passed counts as delivered (displayed) until it is cancelled;
+// where the desktop shows it (platform/desktop/), it leaves the schedule once shown.
 // The device clock is a service of its own, so tests can set the time.
 #include <cstddef>
 #include <cstdint>
@@ -168,8 +169,6 @@ class LocalNotifications : public Notifications {
   // The soonest fire time kept, or INT64_MAX with nothing kept.
   int64_t Soonest() const;
   const std::string& Path() const { return path_; }
-  // Reads the file again: another process (the reminder delivery) may have changed it.
-  void Reload();
   // Under the file's lock, with the file read again: hands each reminder whose time has come to
   // `show`, soonest first, and removes those it showed (keeping what `show` says closes them);
   // stops at the first it could not show. Returns how many were shown.

@@ -19,7 +19,7 @@ constexpr int64_t kDeliveryRetrySeconds = 60;
 
 ShownNotification ToShown(const ScheduledNotification& s) {
   ShownNotification n;
-  n.appName = s.notification.title.empty() ? "Trovique" : s.notification.title;
+  n.appName = kAppName;
   n.title = s.notification.title;
   n.text = s.notification.text;
   // The reminder's large icon is the game's own, installed in the icon theme under its id.

@@ -13,6 +13,8 @@ namespace platform::desktop {
 
 // The game's desktop id: the desktop entry, the metainfo and the icon in the icon theme.
 inline constexpr const char* kAppId = "org.trovique.Trovique";
+// The name the notification server shows as the sender.
+inline constexpr const char* kAppName = "Trovique";
 
 struct ShownNotification {
   std::string appName;  // "Trovique"
