@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/game_manager.h"
+#include "level/level_tunings.h"
 #include "platform/components.h"
 #include "platform/headless/headless.h"
 #include "platform/ui.h"
@@ -27,7 +28,7 @@ using platform::GameObject;
 using platform::Key;
 using platform::headless::Driver;
 
-constexpr int kLastLevel = 15;
+constexpr int kLastLevel = level::kLevelCount;
 constexpr int kTriesPerLevel = 3;
 constexpr double kFps = 60;
 constexpr float kFallSpeed = 6;   // world units per second, as a player sees shapes fall

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "level/level_rules.h"
 #include "level/level_tunings.h"
 #include "level/phrases.h"
 #include "level/scene_names.h"
@@ -69,9 +70,8 @@ void GameManager::OnCreate() {
     levelPresets = DefaultLevelPresets();
   }
   MaxLevelReached = store.GetInt(keys::kMaxLevelReached, keys::kMaxLevelReachedDefault);
-  const int selected = store.GetInt(keys::kSelectedLevel, keys::kSelectedLevelDefault);
-  const int last = static_cast<int>(levelPresets.size());
-  CurrentLevel = std::clamp(selected, 1, last);
+  const int selected = StoredSelectedLevel(store);
+  CurrentLevel = PlayedLevel(store, static_cast<int>(levelPresets.size()));
   if (CurrentLevel != selected) {
     log.Warning("GameManager: stored \"" + std::string(keys::kSelectedLevel) + "\" is " +
                 std::to_string(selected) + ", which has no level; playing level " +
@@ -127,8 +127,7 @@ void GameManager::OnSceneStart() {
 
 float GameManager::LevelPresets() {
   currentLevelPreset = &levelPresets[static_cast<size_t>(CurrentLevel - 1)];
-  const int upgrade = GetEngine().Store().GetInt(keys::kPlayerMovementSpeedUpgradeLevel, 0);
-  if (upgrade >= 1 && upgrade <= 5) currentLevelPreset->time -= 3.0f * static_cast<float>(upgrade);
+  currentLevelPreset->time = CutLevelTime(currentLevelPreset->time, GetEngine().Store());
   return currentLevelPreset->time;
 }
 
@@ -179,12 +178,7 @@ void GameManager::StopTimer() {
 
 void GameManager::UpdateTimerText() {
   if (!timerText) return;
-  const int minutes = static_cast<int>(std::floor(currentTime / 60));
-  const int seconds = static_cast<int>(std::floor(std::fmod(currentTime, 60.0f)));
-  // "{0:00}:{1:00}": each field at least two digits, zero-padded.
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
-  timerText->text = text;
+  timerText->text = TimerText(currentTime);
   timerText->color = currentTime > warningTime ? kWhite : kRed;
 }
 
@@ -283,8 +277,7 @@ void GameManager::GameOver() {
     isPaused = true;
     Show(player, false);
     Show(gameOverPanel, true);
-    SetText(levelFailedText, Translate(phrases::kLevel) + std::to_string(CurrentLevel) +
-                                 Translate(phrases::kFailed));
+    SetText(levelFailedText, FailedTitle(GetEngine().Loc(), CurrentLevel));
     GetScene().StartSequence(DisplayGameOverCoinsUI(), Object());
   }
   isGameOver = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The stars page of the level selection: the player's progress so far, and a trophy once the
 // last level is done.
+#include "level/level_tunings.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -9,7 +10,7 @@ namespace menus {
 class ProgressSummary : public platform::ComponentOf<ProgressSummary> {
  public:
   static constexpr const char* kTypeName = "ProgressSummary";
-  static constexpr int kLastLevel = 15;
+  static constexpr int kLastLevel = level::kLevelCount;
   // Five steps for each of the four levelled upgrades, plus the two shape unlocks.
   static constexpr int kUpgradeSteps = 22;
 

@@ -8,6 +8,7 @@
 #include "platform/sequence.h"
 #include "platform/ui.h"
 #include "player/player_shape.h"
+#include "playfield/layout.h"
 
 namespace player {
 
@@ -19,8 +20,7 @@ class PlayerController : public platform::ComponentOf<PlayerController> {
   static constexpr float kShotSeconds = 0.1f;
 
   // Lanes and input.
-  std::vector<platform::Vec2> positions{
-      {-2.1f, -4.4f}, {-0.7f, -4.4f}, {0.7f, -4.4f}, {2.1f, -4.4f}};
+  std::vector<platform::Vec2> positions = playfield::layout::PieceStops();
   int positionIndex = 0;
   float dragDistance = 0;
   platform::Vec3 fp, lp;

@@ -1,6 +1,8 @@
 #pragma once
 // The layout of the play field in the "Levels" scene: lanes, rows, sizes and pools, shared by
 // the scene and its tests.
+#include <vector>
+
 #include "platform/math.h"
 
 namespace playfield::layout {
@@ -10,6 +12,12 @@ inline constexpr const char* kPlayFieldName = "PlayableObjects";
 inline constexpr int kLanes = 4;
 inline constexpr float kLaneX[kLanes] = {-2.1f, -0.7f, 0.7f, 2.1f};
 inline constexpr float kPieceY = -4.4f;  // the piece's row, inside the play field
+// The piece's stop in each lane, in play field coordinates.
+inline std::vector<platform::Vec2> PieceStops() {
+  std::vector<platform::Vec2> stops;
+  for (float x : kLaneX) stops.push_back({x, kPieceY});
+  return stops;
+}
 // Spawn points: above the top edge (y = 5) also when the fitted field scales them by 0.82; on
 // screens where the camera shows more, SpawnY raises them above the view.
 inline constexpr float kSpawnY = 7;
@@ -30,7 +38,7 @@ inline constexpr float kLaneTopY = 10;
 inline constexpr float kLaneCentreY = (kLaneBottomY + kLaneTopY) / 2;
 // Lanes are as wide as their spacing, so the four of them make one band from -2.8 to 2.8.
 inline constexpr float kLaneWidth = 1.4f;
-inline constexpr float kLaneOuterEdge = 2.1f + kLaneWidth / 2;
+inline constexpr float kLaneOuterEdge = kLaneX[kLanes - 1] + kLaneWidth / 2;
 
 // Probes for the screen fitter. The camera shows 5 units above and below the centre, so a child at
 // x projects to W/2 + x * H/10 and leaves the middle band (37 % on each side) once

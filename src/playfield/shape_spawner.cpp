@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/game_manager.h"
+#include "level/level_rules.h"
 #include "platform/components.h"
 #include "playfield/burst_effect.h"
 #include "playfield/object_pooler.h"
@@ -13,6 +14,9 @@ namespace playfield {
 
 int ShapeSpawner::CurrentLevel = 1;
 
+static_assert(ShapeSpawner::kGroups * ShapeSpawner::kLevelsPerGroup == level::kLevelCount,
+              "every level belongs to one group of the kind table");
+
 int ShapeSpawner::GroupOf(int level) {
   // Integer division truncates toward zero, so levels below 1 land in group 0 as well.
   return std::clamp((level - 1) / kLevelsPerGroup, 0, kGroups - 1);
@@ -20,7 +24,7 @@ int ShapeSpawner::GroupOf(int level) {
 
 void ShapeSpawner::OnSceneStart() {
   platform::SettingsStore& store = GetEngine().Store();
-  CurrentLevel = store.GetInt(progress::keys::kSelectedLevel, 1);
+  CurrentLevel = level::StoredSelectedLevel(store);
   if (level::GameManager* gm = level::GameManager::Instance.Get()) {
     if (const level::LevelPreset* preset = gm->currentLevelPreset) {
       spawnInterval = preset->spawnFrequency;

@@ -253,8 +253,6 @@ void BuildPlayfield(LevelsSceneParts& parts) {
   p.imitationSound = art::clip::kImitation;
   p.cameraShake = shake;
   auto& pc = piece.AddComponent<player::PlayerController>();
-  for (int i = 0; i < L::kLanes; ++i)
-    pc.positions[static_cast<size_t>(i)] = {L::kLaneX[i], L::kPieceY};
   pc.positionIndex = 0;
   pc.triangleShoots = &shots;
   pc.squareShieldHits = &hits;

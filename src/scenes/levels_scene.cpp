@@ -8,6 +8,7 @@
 #include "art/names.h"
 #include "level/game_manager.h"
 #include "level/label_fit.h"
+#include "level/level_rules.h"
 #include "level/level_tunings.h"
 #include "level/phrases.h"
 #include "menus/tutorials_manager.h"
@@ -335,21 +336,8 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
       &Value(s, "TimerText", &canvas, {0, -95}, {340, 120}, 84, kText, TextAlign::Center, top);
   // Until the countdown ends the timer shows the time the level will start with (the tuning
   // less the movement-speed cut); from then on the controller writes it.
-  {
-    auto& store = s.GetEngine().Store();
-    const int last = static_cast<int>(gm.levelPresets.size());
-    const int stored =
-        store.GetInt(progress::keys::kSelectedLevel, progress::keys::kSelectedLevelDefault);
-    const int upgrade = store.GetInt(progress::keys::kPlayerMovementSpeedUpgradeLevel, 0);
-    float time = last > 0
-                     ? gm.levelPresets[static_cast<size_t>(std::clamp(stored, 1, last) - 1)].time
-                     : 0.0f;
-    if (upgrade >= 1 && upgrade <= 5) time -= 3.0f * static_cast<float>(upgrade);
-    const int seconds = std::max(0, static_cast<int>(time));
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
-    gm.timerText->text = text;
-  }
+  gm.timerText->text =
+      level::TimerText(std::max(0.0f, level::StartTime(gm.levelPresets, s.GetEngine().Store())));
   {
     GameObject& o = Node(s, "PauseButton", &canvas, {430, -95}, {150, 150}, top);
     AddImage(o, art::sprite::kButtonRound, Color::FromBytes(56, 70, 116, 230), 75, false);
@@ -417,15 +405,8 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
     // The controller writes this title on a failure without an offer; after a declined offer the
     // panel shows what the scene put here, so the scene puts the same words for the level that
     // the controller will play (a stored level without a tuning plays the nearest one).
-    {
-      platform::Engine& e = s.GetEngine();
-      const int stored =
-          e.Store().GetInt(progress::keys::kSelectedLevel, progress::keys::kSelectedLevelDefault);
-      const int played = std::clamp(stored, 1, level::kLevelCount);
-      gm.levelFailedText->text = e.Loc().Translate(level::phrases::kLevel) +
-                                 std::to_string(played) +
-                                 e.Loc().Translate(level::phrases::kFailed);
-    }
+    gm.levelFailedText->text =
+        level::FailedTitle(s.GetEngine().Loc(), level::PlayedLevel(s.GetEngine().Store()));
     gm.currentCoinsText =
         &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, "CurrentCoinsText", 255, false);
     gm.bonusCoinsText =
