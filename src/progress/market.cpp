@@ -43,6 +43,63 @@ int ImageCount(const std::vector<platform::Image*>& images) {
   return static_cast<int>(images.size());
 }
 
+// What the market knows of an item: where it is stored, what it costs, what it waits for.
+struct ItemRule {
+  const char* key;    // the stored level (0..5), or 0/1 for an unlock
+  const char* field;  // its name in the market's description
+  int (*price)(int level);
+  bool unlock;  // bought once, instead of in five levels
+  int gate;     // the level to reach before it is sold (0: none)
+  int needs;    // the unlock it needs first (-1: none)
+  bool sound;   // whether the purchase plays the purchase sound
+};
+
+// In the order of Market::Item.
+const ItemRule kRules[Market::kItemCount] = {
+    {.key = keys::kPlayerMovementSpeedUpgradeLevel,
+     .field = "playerMovementSpeedUpgradeLevel",
+     .price = &Market::GetPlayerMovementSpeedUpgradePrice,
+     .unlock = false,
+     .gate = 0,
+     .needs = -1,
+     .sound = false},  // movement speed is the one purchase without a sound
+    {.key = keys::kTriangleShootingPowerUpgradeLevel,
+     .field = "triangleShootingPowerUpgradeLevel",
+     .price = &Market::GetTriangleShootingPowerUpgradePrice,
+     .unlock = false,
+     .gate = 0,
+     .needs = -1,
+     .sound = true},
+    {.key = keys::kUnlockSquareShapeUnlocked,
+     .field = "unlockSquareShapeUnlocked",
+     .price = [](int) { return Market::GetUnlockSquareShapeUpgradePrice(); },
+     .unlock = true,
+     .gate = Market::kSquareGateLevel,
+     .needs = -1,
+     .sound = true},
+    {.key = keys::kSquareShieldPowerUpgradeLevel,
+     .field = "squareShieldPowerUpgradeLevel",
+     .price = &Market::GetSquareShieldPowerUpgradePrice,
+     .unlock = false,
+     .gate = Market::kSquareGateLevel,
+     .needs = Market::kUnlockSquare,
+     .sound = true},
+    {.key = keys::kUnlockCircleShapeUnlocked,
+     .field = "unlockCircleShapeUnlocked",
+     .price = [](int) { return Market::GetUnlockCircleShapeUpgradePrice(); },
+     .unlock = true,
+     .gate = Market::kCircleGateLevel,
+     .needs = -1,
+     .sound = true},
+    {.key = keys::kCircleImitationPowerUpgradeLevel,
+     .field = "circleImitationPowerUpgradeLevel",
+     .price = &Market::GetCircleImitationPowerUpgradePrice,
+     .unlock = false,
+     .gate = Market::kCircleGateLevel,
+     .needs = Market::kUnlockCircle,
+     .sound = true},
+};
+
 }  // namespace
 
 int Market::GetPlayerMovementSpeedUpgradePrice(int level) {
@@ -86,175 +143,85 @@ bool Market::DecrementCoins(int amount) {
 
 void Market::LoadUpgradeData() {
   const auto& store = GetEngine().Store();
-  playerMovementSpeedUpgradeLevel = store.GetInt(keys::kPlayerMovementSpeedUpgradeLevel, 0);
-  triangleShootingPowerUpgradeLevel = store.GetInt(keys::kTriangleShootingPowerUpgradeLevel, 0);
-  unlockSquareShapeUnlocked = store.GetInt(keys::kUnlockSquareShapeUnlocked, 0) == 1;
-  squareShieldPowerUpgradeLevel = store.GetInt(keys::kSquareShieldPowerUpgradeLevel, 0);
-  unlockCircleShapeUnlocked = store.GetInt(keys::kUnlockCircleShapeUnlocked, 0) == 1;
-  circleImitationPowerUpgradeLevel = store.GetInt(keys::kCircleImitationPowerUpgradeLevel, 0);
+  for (int i = 0; i < kItemCount; ++i) {
+    const int stored = store.GetInt(kRules[i].key, 0);
+    owned[static_cast<size_t>(i)] = kRules[i].unlock ? (stored == 1 ? 1 : 0) : stored;
+  }
 }
 
 void Market::SaveUpgradeData() {
   auto& store = GetEngine().Store();
-  store.SetInt(keys::kPlayerMovementSpeedUpgradeLevel, playerMovementSpeedUpgradeLevel);
-  store.SetInt(keys::kTriangleShootingPowerUpgradeLevel, triangleShootingPowerUpgradeLevel);
-  store.SetInt(keys::kUnlockSquareShapeUnlocked, unlockSquareShapeUnlocked ? 1 : 0);
-  store.SetInt(keys::kSquareShieldPowerUpgradeLevel, squareShieldPowerUpgradeLevel);
-  store.SetInt(keys::kUnlockCircleShapeUnlocked, unlockCircleShapeUnlocked ? 1 : 0);
-  store.SetInt(keys::kCircleImitationPowerUpgradeLevel, circleImitationPowerUpgradeLevel);
+  for (int i = 0; i < kItemCount; ++i) store.SetInt(kRules[i].key, owned[static_cast<size_t>(i)]);
   store.Save();
 }
 
+// Its gate reached and the unlock it needs bought.
+bool Market::IsOpen(Item item) const {
+  const ItemRule& r = kRules[item];
+  const bool gateReached = r.gate == 0 || maxLevelReached >= r.gate;
+  return gateReached && (r.needs < 0 || owned[static_cast<size_t>(r.needs)] != 0);
+}
+
 void Market::UpdateUpgradeUI() {
-  const bool squareGate = maxLevelReached >= kSquareGateLevel;
-  const bool circleGate = maxLevelReached >= kCircleGateLevel;
-
-  // A levelled item: its price or "Max.", its button, its filled images.
-  auto levelled = [&](int n, int price, bool gateOpen, bool fillImages, platform::Label* priceText,
-                      const std::vector<platform::Image*>& images, platform::Button* button) {
-    const bool atCap = n >= ImageCount(images);
-    SetText(priceText, atCap ? std::string(kMaxLabel) : std::to_string(price));
-    SetInteractable(button, gateOpen && !atCap && CanAffordUpgrade(price));
-    if (fillImages) Fill(images, n, alreadyUpgraded);
-  };
-  auto unlock = [&](bool bought, int price, bool gateOpen, platform::Label* priceText,
-                    const std::vector<platform::Image*>& images, platform::Button* button) {
-    SetText(priceText, bought ? std::string(kMaxLabel) : std::to_string(price));
-    SetInteractable(button, gateOpen && !bought && CanAffordUpgrade(price));
-    if (bought) Fill(images, ImageCount(images), alreadyUpgraded);
-  };
-
-  levelled(playerMovementSpeedUpgradeLevel,
-           GetPlayerMovementSpeedUpgradePrice(playerMovementSpeedUpgradeLevel), true, true,
-           playerMovementSpeedUpgradePriceText, playerMovementSpeedProgressImages,
-           playerMovementSpeedBtn);
-  levelled(triangleShootingPowerUpgradeLevel,
-           GetTriangleShootingPowerUpgradePrice(triangleShootingPowerUpgradeLevel), true, true,
-           triangleShootingPowerUpgradePriceText, triangleShootingPowerProgressImages,
-           triangleShootingPowerBtn);
-  unlock(unlockSquareShapeUnlocked, GetUnlockSquareShapeUpgradePrice(), squareGate,
-         unlockSquareShapeUpgradePriceText, unlockSquareShapeProgressImages, unlockSquareShapeBtn);
-  levelled(squareShieldPowerUpgradeLevel,
-           GetSquareShieldPowerUpgradePrice(squareShieldPowerUpgradeLevel),
-           squareGate && unlockSquareShapeUnlocked, unlockSquareShapeUnlocked,
-           squareShieldPowerUpgradePriceText, squareShieldPowerProgressImages,
-           squareShieldPowerBtn);
-  unlock(unlockCircleShapeUnlocked, GetUnlockCircleShapeUpgradePrice(), circleGate,
-         unlockCircleShapeUpgradePriceText, unlockCircleShapeProgressImages, unlockCircleShapeBtn);
-  levelled(circleImitationPowerUpgradeLevel,
-           GetCircleImitationPowerUpgradePrice(circleImitationPowerUpgradeLevel),
-           circleGate && unlockCircleShapeUnlocked, unlockCircleShapeUnlocked,
-           circleImitationPowerUpgradePriceText, circleImitationPowerProgressImages,
-           circleImitationPowerBtn);
-
-  SetShown(SquareLock1, !squareGate);
-  SetShown(SquareLock2, !squareGate || !unlockSquareShapeUnlocked);
-  SetShown(CircleLock1, !circleGate);
-  SetShown(CircleLock2, !circleGate || !unlockCircleShapeUnlocked);
+  for (int i = 0; i < kItemCount; ++i) {
+    const Item item = static_cast<Item>(i);
+    const ItemRule& r = kRules[i];
+    const ItemWidgets& w = items[static_cast<size_t>(i)];
+    const int n = owned[static_cast<size_t>(i)];
+    const int price = r.price(n);
+    const int imageCount = ImageCount(w.progressImages);
+    const bool atCap = r.unlock ? n != 0 : n >= imageCount;
+    SetText(w.priceText, atCap ? std::string(kMaxLabel) : std::to_string(price));
+    SetInteractable(w.button, IsOpen(item) && !atCap && CanAffordUpgrade(price));
+    // An item that needs an unlock shows no progress until the unlock is bought.
+    const bool needsMet = r.needs < 0 || owned[static_cast<size_t>(r.needs)] != 0;
+    if (needsMet) Fill(w.progressImages, r.unlock ? (n != 0 ? imageCount : 0) : n, alreadyUpgraded);
+    SetShown(w.lock, !IsOpen(item));
+  }
 }
 
-void Market::PlayPurchaseSound() {
-  if (purchaseSound) purchaseSound->Play();
+void Market::Refuse(Item item) {
+  SetInteractable(items[item].button, false);
 }
 
-void Market::Refuse(platform::Button* button) {
-  SetInteractable(button, false);
-}
-
-void Market::RefuseAtCap(platform::Button* button, platform::Label* priceText) {
+void Market::RefuseAtCap(Item item) {
   GetEngine().GetLog().Message(kMaxLevelMessage);
-  SetText(priceText, kMaxLabel);
-  Refuse(button);
+  SetText(items[item].priceText, kMaxLabel);
+  Refuse(item);
 }
 
-void Market::CompletePurchase(int price, bool playSound, int* level, bool* flag) {
-  if (playSound) PlayPurchaseSound();
+void Market::Purchase(Item item) {
+  const ItemRule& r = kRules[item];
+  const int n = owned[item];
+  if (r.unlock) {
+    const int price = r.price(n);
+    // A bought shape is never sold twice: its coins would buy nothing.
+    if (n != 0 || !IsOpen(item) || !CanAffordUpgrade(price)) {
+      Refuse(item);
+      return;
+    }
+    CompletePurchase(item, price);
+    return;
+  }
+  if (!HasPrice(n) || !IsOpen(item)) {
+    RefuseAtCap(item);
+    return;
+  }
+  const int price = r.price(n);
+  if (!CanAffordUpgrade(price)) {
+    GetEngine().GetLog().Message(kInsufficientCoinsMessage);
+    Refuse(item);
+    return;
+  }
+  CompletePurchase(item, price);
+}
+
+void Market::CompletePurchase(Item item, int price) {
+  if (kRules[item].sound && purchaseSound) purchaseSound->Play();
   DecrementCoins(price);
-  if (level) ++*level;
-  if (flag) *flag = true;
+  owned[item] = kRules[item].unlock ? 1 : owned[item] + 1;
   UpdateUpgradeUI();
   SaveUpgradeData();
-}
-
-void Market::UpgradePlayerMovementSpeed() {
-  const int n = playerMovementSpeedUpgradeLevel;
-  if (!HasPrice(n)) {
-    RefuseAtCap(playerMovementSpeedBtn, playerMovementSpeedUpgradePriceText);
-    return;
-  }
-  const int price = GetPlayerMovementSpeedUpgradePrice(n);
-  if (!CanAffordUpgrade(price)) {
-    GetEngine().GetLog().Message(kInsufficientCoinsMessage);
-    Refuse(playerMovementSpeedBtn);
-    return;
-  }
-  // Movement speed is the one purchase without a sound.
-  CompletePurchase(price, false, &playerMovementSpeedUpgradeLevel, nullptr);
-}
-
-void Market::UpgradeTriangleShootingPower() {
-  const int n = triangleShootingPowerUpgradeLevel;
-  if (!HasPrice(n)) {
-    RefuseAtCap(triangleShootingPowerBtn, triangleShootingPowerUpgradePriceText);
-    return;
-  }
-  const int price = GetTriangleShootingPowerUpgradePrice(n);
-  if (!CanAffordUpgrade(price)) {
-    GetEngine().GetLog().Message(kInsufficientCoinsMessage);
-    Refuse(triangleShootingPowerBtn);
-    return;
-  }
-  CompletePurchase(price, true, &triangleShootingPowerUpgradeLevel, nullptr);
-}
-
-void Market::UnlockSquareShape() {
-  const int price = GetUnlockSquareShapeUpgradePrice();
-  // A bought shape is never sold twice: its coins would buy nothing.
-  if (unlockSquareShapeUnlocked || maxLevelReached < kSquareGateLevel || !CanAffordUpgrade(price)) {
-    Refuse(unlockSquareShapeBtn);
-    return;
-  }
-  CompletePurchase(price, true, nullptr, &unlockSquareShapeUnlocked);
-}
-
-void Market::UpgradeSquareShieldPower() {
-  const int n = squareShieldPowerUpgradeLevel;
-  if (!HasPrice(n) || maxLevelReached < kSquareGateLevel || !unlockSquareShapeUnlocked) {
-    RefuseAtCap(squareShieldPowerBtn, squareShieldPowerUpgradePriceText);
-    return;
-  }
-  const int price = GetSquareShieldPowerUpgradePrice(n);
-  if (!CanAffordUpgrade(price)) {
-    GetEngine().GetLog().Message(kInsufficientCoinsMessage);
-    Refuse(squareShieldPowerBtn);
-    return;
-  }
-  CompletePurchase(price, true, &squareShieldPowerUpgradeLevel, nullptr);
-}
-
-void Market::UnlockCircleShape() {
-  const int price = GetUnlockCircleShapeUpgradePrice();
-  // A bought shape is never sold twice: its coins would buy nothing.
-  if (unlockCircleShapeUnlocked || maxLevelReached < kCircleGateLevel || !CanAffordUpgrade(price)) {
-    Refuse(unlockCircleShapeBtn);
-    return;
-  }
-  CompletePurchase(price, true, nullptr, &unlockCircleShapeUnlocked);
-}
-
-void Market::UpgradeCircleImitationPower() {
-  const int n = circleImitationPowerUpgradeLevel;
-  if (!HasPrice(n) || maxLevelReached < kCircleGateLevel || !unlockCircleShapeUnlocked) {
-    RefuseAtCap(circleImitationPowerBtn, circleImitationPowerUpgradePriceText);
-    return;
-  }
-  const int price = GetCircleImitationPowerUpgradePrice(n);
-  if (!CanAffordUpgrade(price)) {
-    GetEngine().GetLog().Message(kInsufficientCoinsMessage);
-    Refuse(circleImitationPowerBtn);
-    return;
-  }
-  CompletePurchase(price, true, &circleImitationPowerUpgradeLevel, nullptr);
 }
 
 void Market::DeleteSavedProgress() {
@@ -267,12 +234,14 @@ void Market::MoreLevels() {
 
 void Market::Describe(platform::FieldWriter& out) const {
   out.Field("maxLevelReached", maxLevelReached);
-  out.Field("playerMovementSpeedUpgradeLevel", playerMovementSpeedUpgradeLevel);
-  out.Field("triangleShootingPowerUpgradeLevel", triangleShootingPowerUpgradeLevel);
-  out.Field("unlockSquareShapeUnlocked", unlockSquareShapeUnlocked);
-  out.Field("squareShieldPowerUpgradeLevel", squareShieldPowerUpgradeLevel);
-  out.Field("unlockCircleShapeUnlocked", unlockCircleShapeUnlocked);
-  out.Field("circleImitationPowerUpgradeLevel", circleImitationPowerUpgradeLevel);
+  for (int i = 0; i < kItemCount; ++i) {
+    const int n = owned[static_cast<size_t>(i)];
+    if (kRules[i].unlock) {
+      out.Field(kRules[i].field, n != 0);
+    } else {
+      out.Field(kRules[i].field, n);
+    }
+  }
 }
 
 }  // namespace progress

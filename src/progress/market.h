@@ -1,5 +1,6 @@
 #pragma once
 // The upgrade market of the "Menu" scene: coins buy six permanent upgrades.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,43 +25,42 @@ class Market : public platform::ComponentOf<Market> {
   static constexpr int kSquareGateLevel = 6;
   static constexpr int kCircleGateLevel = 11;
 
+  // The six items, in the order of their cards.
+  enum Item {
+    kMovementSpeed,
+    kTriangleShooting,
+    kUnlockSquare,
+    kSquareShield,
+    kUnlockCircle,
+    kCircleImitation,
+    kItemCount
+  };
+  // What the scene gives each item's card.
+  struct ItemWidgets {
+    platform::Label* priceText = nullptr;
+    std::vector<platform::Image*> progressImages;
+    platform::Button* button = nullptr;
+    platform::GameObject* lock = nullptr;  // over a gated item: shown while it is closed
+  };
+
   // Set in the scene.
   std::string alreadyUpgraded;                     // sprite of a filled progress image
   platform::AudioSource* purchaseSound = nullptr;  // plays its clip on a purchase
   platform::Label* coinsText = nullptr;
-  platform::Label* playerMovementSpeedUpgradePriceText = nullptr;
-  std::vector<platform::Image*> playerMovementSpeedProgressImages;
-  platform::Button* playerMovementSpeedBtn = nullptr;
-  platform::Label* triangleShootingPowerUpgradePriceText = nullptr;
-  std::vector<platform::Image*> triangleShootingPowerProgressImages;
-  platform::Button* triangleShootingPowerBtn = nullptr;
-  platform::Label* unlockSquareShapeUpgradePriceText = nullptr;
-  std::vector<platform::Image*> unlockSquareShapeProgressImages;
-  platform::Button* unlockSquareShapeBtn = nullptr;
-  platform::Label* squareShieldPowerUpgradePriceText = nullptr;
-  std::vector<platform::Image*> squareShieldPowerProgressImages;
-  platform::Button* squareShieldPowerBtn = nullptr;
-  platform::Label* unlockCircleShapeUpgradePriceText = nullptr;
-  std::vector<platform::Image*> unlockCircleShapeProgressImages;
-  platform::Button* unlockCircleShapeBtn = nullptr;
-  platform::Label* circleImitationPowerUpgradePriceText = nullptr;
-  std::vector<platform::Image*> circleImitationPowerProgressImages;
-  platform::Button* circleImitationPowerBtn = nullptr;
-  platform::GameObject* SquareLock1 = nullptr;
-  platform::GameObject* SquareLock2 = nullptr;
-  platform::GameObject* CircleLock1 = nullptr;
-  platform::GameObject* CircleLock2 = nullptr;
+  std::array<ItemWidgets, kItemCount> items;
 
   void OnSceneStart() override;
   void Describe(platform::FieldWriter& out) const override;
 
   // The six purchase handlers, bound to the buy buttons.
-  void UpgradePlayerMovementSpeed();
-  void UpgradeTriangleShootingPower();
-  void UnlockSquareShape();
-  void UpgradeSquareShieldPower();
-  void UnlockCircleShape();
-  void UpgradeCircleImitationPower();
+  void UpgradePlayerMovementSpeed() { Purchase(kMovementSpeed); }
+  void UpgradeTriangleShootingPower() { Purchase(kTriangleShooting); }
+  void UnlockSquareShape() { Purchase(kUnlockSquare); }
+  void UpgradeSquareShieldPower() { Purchase(kSquareShield); }
+  void UnlockCircleShape() { Purchase(kUnlockCircle); }
+  void UpgradeCircleImitationPower() { Purchase(kCircleImitation); }
+  // A purchase of one item: its tests, then CompletePurchase.
+  void Purchase(Item item);
 
   // Takes `amount` from the stored balance; false (and nothing changes) when it is short.
   bool DecrementCoins(int amount);
@@ -79,22 +79,18 @@ class Market : public platform::ComponentOf<Market> {
 
  private:
   bool CanAffordUpgrade(int price) const;
+  bool IsOpen(Item item) const;
   void LoadUpgradeData();
   void SaveUpgradeData();
   void UpdateUpgradeUI();
-  void PlayPurchaseSound();
-  // The shared steps of a purchase that passed its tests.
-  void CompletePurchase(int price, bool playSound, int* level, bool* flag);
-  void Refuse(platform::Button* button);
-  void RefuseAtCap(platform::Button* button, platform::Label* priceText);
+  // The steps of a purchase that passed its tests.
+  void CompletePurchase(Item item, int price);
+  void Refuse(Item item);
+  void RefuseAtCap(Item item);
 
   int maxLevelReached = 0;
-  int playerMovementSpeedUpgradeLevel = 0;
-  int triangleShootingPowerUpgradeLevel = 0;
-  bool unlockSquareShapeUnlocked = false;
-  int squareShieldPowerUpgradeLevel = 0;
-  bool unlockCircleShapeUnlocked = false;
-  int circleImitationPowerUpgradeLevel = 0;
+  // Per item: the level bought (0..5), or 1 once an unlock is bought.
+  std::array<int, kItemCount> owned{};
 };
 
 }  // namespace progress

@@ -571,28 +571,16 @@ void BuildMarketPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   for (size_t i = 0; i < items.size(); ++i) {
     w[i] = MarketItem(s, p, 590.0f - 248.0f * static_cast<float>(i), items[i], handlers[i]);
   }
-  m->playerMovementSpeedUpgradePriceText = w[0].price;
-  m->playerMovementSpeedProgressImages = w[0].images;
-  m->playerMovementSpeedBtn = w[0].button;
-  m->triangleShootingPowerUpgradePriceText = w[1].price;
-  m->triangleShootingPowerProgressImages = w[1].images;
-  m->triangleShootingPowerBtn = w[1].button;
-  m->unlockSquareShapeUpgradePriceText = w[2].price;
-  m->unlockSquareShapeProgressImages = w[2].images;
-  m->unlockSquareShapeBtn = w[2].button;
-  m->squareShieldPowerUpgradePriceText = w[3].price;
-  m->squareShieldPowerProgressImages = w[3].images;
-  m->squareShieldPowerBtn = w[3].button;
-  m->unlockCircleShapeUpgradePriceText = w[4].price;
-  m->unlockCircleShapeProgressImages = w[4].images;
-  m->unlockCircleShapeBtn = w[4].button;
-  m->circleImitationPowerUpgradePriceText = w[5].price;
-  m->circleImitationPowerProgressImages = w[5].images;
-  m->circleImitationPowerBtn = w[5].button;
-  m->SquareLock1 = &Lock(s, "SquareLock1", w[2].card, "MenuLockLevel6");
-  m->SquareLock2 = &Lock(s, "SquareLock2", w[3].card, "MenuLockSquare");
-  m->CircleLock1 = &Lock(s, "CircleLock1", w[4].card, "MenuLockLevel11");
-  m->CircleLock2 = &Lock(s, "CircleLock2", w[5].card, "MenuLockCircle");
+  for (size_t i = 0; i < items.size(); ++i) {
+    m->items[i].priceText = w[i].price;
+    m->items[i].progressImages = w[i].images;
+    m->items[i].button = w[i].button;
+  }
+  using Item = progress::Market::Item;
+  m->items[Item::kUnlockSquare].lock = &Lock(s, "SquareLock1", w[2].card, "MenuLockLevel6");
+  m->items[Item::kSquareShield].lock = &Lock(s, "SquareLock2", w[3].card, "MenuLockSquare");
+  m->items[Item::kUnlockCircle].lock = &Lock(s, "CircleLock1", w[4].card, "MenuLockLevel11");
+  m->items[Item::kCircleImitation].lock = &Lock(s, "CircleLock2", w[5].card, "MenuLockCircle");
 }
 
 platform::Slider& VolumeRow(Scene& s, GameObject* card, std::string name, float y,
