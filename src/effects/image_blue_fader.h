@@ -1,23 +1,15 @@
 #pragma once
 // Makes a UI image appear and disappear by its alpha, in the blue fader's endless rhythm.
-#include "platform/engine.h"
-#include "platform/sequence.h"
-#include "platform/ui.h"
+#include "effects/image_fade.h"
 
 namespace effects {
 
-class ImageBlueFader : public platform::ComponentOf<ImageBlueFader> {
+class ImageBlueFader : public ImageFader<ImageBlueFader> {
  public:
   static constexpr const char* kTypeName = "ImageBlueFader";
-  static constexpr float kFadeSeconds = 2;
-
-  platform::Image* image = nullptr;  // set in the scene
-
-  void OnSceneStart() override;
-
- private:
-  platform::Sequence FadeImage();
-  platform::Sequence FadeAlpha(float targetAlpha, float duration);
+  // Hidden most of the cycle: out, 6 s away, back in for an instant. 10 s per cycle.
+  static constexpr FaderStep kCycle[] = {
+      {FaderStep::kFade, 0}, {FaderStep::kWait, 6}, {FaderStep::kFade, 1}};
 };
 
 }  // namespace effects

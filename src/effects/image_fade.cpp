@@ -24,4 +24,19 @@ platform::Sequence FadeImageAlpha(platform::Engine& engine, const platform::Game
   image->color = target;
 }
 
+platform::Sequence RunFaderCycle(platform::Engine& engine, const platform::GameObject& owner,
+                                 platform::Image* image, std::span<const FaderStep> cycle,
+                                 float fadeSeconds) {
+  if (!CheckFaderImage(engine, owner, image)) co_return;
+  for (;;) {
+    for (const FaderStep& step : cycle) {
+      if (step.kind == FaderStep::kWait) {
+        co_await platform::WaitSeconds(step.value);
+      } else {
+        co_await FadeImageAlpha(engine, owner, image, step.value, fadeSeconds);
+      }
+    }
+  }
+}
+
 }  // namespace effects

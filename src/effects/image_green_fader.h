@@ -1,23 +1,16 @@
 #pragma once
 // Makes a UI image appear and disappear by its alpha, in the green fader's endless rhythm.
-#include "platform/engine.h"
-#include "platform/sequence.h"
-#include "platform/ui.h"
+#include "effects/image_fade.h"
 
 namespace effects {
 
-class ImageGreenFader : public platform::ComponentOf<ImageGreenFader> {
+class ImageGreenFader : public ImageFader<ImageGreenFader> {
  public:
   static constexpr const char* kTypeName = "ImageGreenFader";
-  static constexpr float kFadeSeconds = 2;
-
-  platform::Image* image = nullptr;  // set in the scene
-
-  void OnSceneStart() override;
-
- private:
-  platform::Sequence FadeImage();
-  platform::Sequence FadeAlpha(float targetAlpha, float duration);
+  // Holds the scene's alpha for 1 s, then shows the image for 2 s between two fades. 7 s per
+  // cycle.
+  static constexpr FaderStep kCycle[] = {
+      {FaderStep::kWait, 1}, {FaderStep::kFade, 1}, {FaderStep::kWait, 2}, {FaderStep::kFade, 0}};
 };
 
 }  // namespace effects

@@ -278,7 +278,8 @@ void GameManager::GameOver() {
     Show(player, false);
     Show(gameOverPanel, true);
     SetText(levelFailedText, FailedTitle(GetEngine().Loc(), CurrentLevel));
-    GetScene().StartSequence(DisplayGameOverCoinsUI(), Object());
+    GetScene().StartSequence(
+        DisplayCoinsUI({currentCoinsText, bonusCoinsText, totalCoinsText, overButtons}), Object());
   }
   isGameOver = true;
 }
@@ -289,7 +290,8 @@ void GameManager::ProceedToGameOver() {
   Show(continuePanel, false);
   Show(gameOverPanel, true);
   PlaySound(gameOverSound);
-  GetScene().StartSequence(DisplayGameOverCoinsUI(), Object());
+  GetScene().StartSequence(
+      DisplayCoinsUI({currentCoinsText, bonusCoinsText, totalCoinsText, overButtons}), Object());
 }
 
 void GameManager::ContinueGame() {
@@ -343,39 +345,25 @@ void GameManager::LevelComplete() {
   isWinning = true;
   SetText(levelCompleteText, Translate(phrases::kLevel) + std::to_string(CurrentLevel) +
                                  Translate(phrases::kCompleted));
-  GetScene().StartSequence(DisplayWinningCoinsUI(), Object());
+  GetScene().StartSequence(DisplayCoinsUI({currentWinningCoinsText, bonusWinningCoinsText,
+                                           totalWinningCoinsText, winningButtons}),
+                           Object());
 }
 
-platform::Sequence GameManager::DisplayGameOverCoinsUI() {
+platform::Sequence GameManager::DisplayCoinsUI(Tally tally) {
   const int current = coins;
   const int bonus = TimeBonus(levelTimer);
   const int total = current + bonus;
   co_await platform::WaitSeconds(1);
-  co_await DisplayNumber(current, currentCoinsText);
+  co_await DisplayNumber(current, tally.current);
   co_await platform::WaitSeconds(1);
-  co_await DisplayNumber(bonus, bonusCoinsText);
-  co_await platform::WaitSeconds(1);
-  GetEngine().Store().SetInt(keys::kCoins, total);
-  coins = total;
-  SetText(coinsText, std::to_string(total));
-  Show(overButtons, true);
-  co_await DisplayNumber(total, totalCoinsText);
-}
-
-platform::Sequence GameManager::DisplayWinningCoinsUI() {
-  const int current = coins;
-  const int bonus = TimeBonus(levelTimer);
-  const int total = current + bonus;
-  co_await platform::WaitSeconds(1);
-  co_await DisplayNumber(current, currentWinningCoinsText);
-  co_await platform::WaitSeconds(1);
-  co_await DisplayNumber(bonus, bonusWinningCoinsText);
+  co_await DisplayNumber(bonus, tally.bonus);
   co_await platform::WaitSeconds(1);
   GetEngine().Store().SetInt(keys::kCoins, total);
   coins = total;
   SetText(coinsText, std::to_string(total));
-  Show(winningButtons, true);
-  co_await DisplayNumber(total, totalWinningCoinsText);
+  Show(tally.buttons, true);
+  co_await DisplayNumber(total, tally.total);
 }
 
 platform::Sequence GameManager::DisplayNumber(int targetNumber, platform::Label* textElement) {

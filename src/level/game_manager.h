@@ -127,8 +127,15 @@ class GameManager : public platform::ComponentOf<GameManager> {
  private:
   platform::Sequence Countdown(float elapsedTime);
   platform::Sequence BlinkTimerText();
-  platform::Sequence DisplayGameOverCoinsUI();
-  platform::Sequence DisplayWinningCoinsUI();
+  // The tally of an end panel: the level's coins, the time bonus, then the end buttons and the
+  // total, which is stored.
+  struct Tally {
+    platform::Label* current;
+    platform::Label* bonus;
+    platform::Label* total;
+    platform::GameObject* buttons;
+  };
+  platform::Sequence DisplayCoinsUI(Tally tally);
   platform::Sequence DisplayNumber(int targetNumber, platform::Label* textElement);
   void UpdateTimerText();
   void LoadCoinCount();

@@ -1,6 +1,7 @@
 #include "menus/ui_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "level/scene_names.h"
@@ -208,78 +209,34 @@ void UiManager::SetArrows(bool forwardShown, bool backShown) {
 }
 
 void UiManager::changeLevelScreenUp() {
-  switch (levelScreen) {
-    case 0:
-      levelScreen = 1;
-      SetArrows(true, true);
-      TrianglesToSquares();
-      break;
-    case 1:
-      levelScreen = 2;
-      SetArrows(true, true);
-      SquaresToCircles();
-      break;
-    case 2:
-      levelScreen = 3;
-      SetArrows(false, true);
-      CirclesToStars();
-      break;
-    default:
-      levelScreen = 3;
-      SetArrows(false, true);
-      break;
-  }
+  ChangeLevelScreen(+1);
 }
 
 void UiManager::changeLevelScreenDown() {
-  switch (levelScreen) {
-    case 3:
-      levelScreen = 2;
-      SetArrows(true, true);
-      StarsToCircles();
-      break;
-    case 2:
-      levelScreen = 1;
-      SetArrows(true, true);
-      CirclesToSquares();
-      break;
-    case 1:
-      levelScreen = 0;
-      SetArrows(true, false);
-      SquaresToTriangles();
-      break;
-    default:
-      levelScreen = 0;
-      SetArrows(true, false);
-      break;
-  }
+  ChangeLevelScreen(-1);
 }
 
-void UiManager::PageChange(platform::GameObject* leftMarker, platform::GameObject* enteredMarker,
-                           platform::FadeGroup* leftPage, platform::FadeGroup* enteredPage) {
+// One page on (step +1) or back (-1); past either end the arrows are set again and no page turns.
+void UiManager::ChangeLevelScreen(int step) {
+  const int last = kLevelPages - 1;
+  const int from = levelScreen;
+  const bool turns = step > 0 ? (from >= 0 && from < last) : (from > 0 && from <= last);
+  const int to = turns ? from + step : (step > 0 ? last : 0);
+  levelScreen = to;
+  SetArrows(to<last, to> 0);
+  if (turns) TurnPage(from, to);
+}
+
+void UiManager::TurnPage(int from, int to) {
+  const std::array<platform::GameObject*, kLevelPages> markers{triangleSelect, squareSelect,
+                                                               circleSelect, starSelect};
+  const std::array<platform::FadeGroup*, kLevelPages> pages{triangleCanvas, squareCanvas,
+                                                            circleCanvas, starCanvas};
+  const auto f = static_cast<size_t>(from), t = static_cast<size_t>(to);
   Click();
-  ChangeSortingOrder(leftMarker, kBackSortingOrder);
-  ChangeSortingOrder(enteredMarker, kFrontSortingOrder);
-  GetScene().StartSequence(FadeOutAndIn(leftPage, enteredPage), Object());
-}
-
-void UiManager::TrianglesToSquares() {
-  PageChange(triangleSelect, squareSelect, triangleCanvas, squareCanvas);
-}
-void UiManager::SquaresToTriangles() {
-  PageChange(squareSelect, triangleSelect, squareCanvas, triangleCanvas);
-}
-void UiManager::SquaresToCircles() {
-  PageChange(squareSelect, circleSelect, squareCanvas, circleCanvas);
-}
-void UiManager::CirclesToSquares() {
-  PageChange(circleSelect, squareSelect, circleCanvas, squareCanvas);
-}
-void UiManager::CirclesToStars() {
-  PageChange(circleSelect, starSelect, circleCanvas, starCanvas);
-}
-void UiManager::StarsToCircles() {
-  PageChange(starSelect, circleSelect, starCanvas, circleCanvas);
+  ChangeSortingOrder(markers[f], kBackSortingOrder);
+  ChangeSortingOrder(markers[t], kFrontSortingOrder);
+  GetScene().StartSequence(FadeOutAndIn(pages[f], pages[t]), Object());
 }
 
 void UiManager::ChangeSortingOrder(platform::GameObject* shape, int newSortingOrder) {

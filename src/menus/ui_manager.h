@@ -83,20 +83,23 @@ class UiManager : public platform::ComponentOf<UiManager> {
   void LoadLevel(int level);
   void changeLevelScreenUp();
   void changeLevelScreenDown();
-  void TrianglesToSquares();
-  void SquaresToTriangles();
-  void SquaresToCircles();
-  void CirclesToSquares();
-  void CirclesToStars();
-  void StarsToCircles();
+  // The four level pages, in order: triangles, squares, circles, stars.
+  static constexpr int kLevelPages = 4;
+  void TrianglesToSquares() { TurnPage(0, 1); }
+  void SquaresToTriangles() { TurnPage(1, 0); }
+  void SquaresToCircles() { TurnPage(1, 2); }
+  void CirclesToSquares() { TurnPage(2, 1); }
+  void CirclesToStars() { TurnPage(2, 3); }
+  void StarsToCircles() { TurnPage(3, 2); }
 
   int LevelScreen() const { return levelScreen; }
   int MaxLevelReached() const { return maxLevelReached; }
 
  private:
   void Transition(platform::FadeGroup* fadeOutPanel, platform::FadeGroup* fadeInPanel);
-  void PageChange(platform::GameObject* leftMarker, platform::GameObject* enteredMarker,
-                  platform::FadeGroup* leftPage, platform::FadeGroup* enteredPage);
+  void ChangeLevelScreen(int step);
+  // Clicks, brings the entered page's marker to the front and cross-fades the two pages.
+  void TurnPage(int from, int to);
   void ChangeSortingOrder(platform::GameObject* shape, int newSortingOrder);
   void SetArrows(bool forwardShown, bool backShown);
   void UpdatePowerCounters();
