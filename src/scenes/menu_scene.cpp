@@ -690,14 +690,15 @@ void BuildAboutPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
 }
 
 // The two developer actions, for drivers only: buttons with no area on screen, so no player can
-// reach them, while the drive protocol can press them by name.
+// reach them, while the drive protocol can press them by name. Each has a point of its own: at
+// one point the later button would cover the other.
 void BuildDeveloperTools(Scene& s, Built& b) {
   GameObject& canvas = s.CreateObject("DeveloperTools");
   canvas.AddComponent<platform::Canvas>().sortingOrder = -100;
   auto* m = b.market;
   GameObject& reset = Node(s, "DeleteSavedProgressButton", &canvas, {-100000, -100000}, {0, 0});
   reset.AddComponent<platform::Button>().BindInScene([m] { m->DeleteSavedProgress(); });
-  GameObject& more = Node(s, "MoreLevelsButton", &canvas, {-100000, -100000}, {0, 0});
+  GameObject& more = Node(s, "MoreLevelsButton", &canvas, {-200000, -100000}, {0, 0});
   more.AddComponent<platform::Button>().BindInScene([m] { m->MoreLevels(); });
 }
 

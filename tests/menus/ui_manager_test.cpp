@@ -193,24 +193,30 @@ TEST(MenuTransition, TwoQuickPressesEndOnTheTargetAtFullOpacity) {
   m.Load();
   ASSERT_TRUE(m.h.Press("MenuToMarketButton"));
   m.h.Frames(5);
-  ASSERT_TRUE(m.h.Press("MenuToMarketButton")) << "presses are not refused during a fade";
+  EXPECT_FALSE(m.h.Press("MenuToMarketButton")) << "a fading button takes no press";
+  // The transition asked for again while it runs (as a handler bound twice would) changes
+  // nothing of where it ends.
+  m.Ui().MenuToMarket();
   m.h.Seconds(kTransitionSeconds + 0.2);
   ExpectOnlyPanel(m, kMarketPanel);
   EXPECT_FLOAT_EQ(m.Opacity(kMainPanel), 0.0f);
 }
 
-// A finger down and up on the middle of a button, as the player's touch arrives.
-void Tap(MenuScene& m, const char* name) {
-  const platform::GameObject* o = m.h.Find(name);
-  ASSERT_NE(o, nullptr) << name;
-  auto& e = m.h.engine();
-  const platform::Vec2 at =
-      platform::UiRect::ScreenRect(*o, e.ScreenWidth(), e.ScreenHeight()).center;
+// A finger down and up at a point of the screen, as the player's touch arrives.
+void TapAt(MenuScene& m, platform::Vec2 at) {
   platform::FrameInput down, up;
   down.AddTouch({0, platform::TouchPhase::Began, at});
   up.AddTouch({0, platform::TouchPhase::Ended, at});
   m.h.Frames(1, down);
   m.h.Frames(1, up);
+}
+
+// The same on the middle of a button.
+void Tap(MenuScene& m, const char* name) {
+  const platform::GameObject* o = m.h.Find(name);
+  ASSERT_NE(o, nullptr) << name;
+  auto& e = m.h.engine();
+  TapAt(m, platform::UiRect::ScreenRect(*o, e.ScreenWidth(), e.ScreenHeight()).center);
 }
 
 // While the levels panel replaces the main one, a second tap on either panel does nothing, so two
@@ -522,7 +528,15 @@ TEST(MenuReset, AskedFirstThenWipesAndReloads) {
   EXPECT_FALSE(m.Shown("ResetConfirmPanel"));
   EXPECT_EQ(m.Int(pk::kCoins), 500);
   ASSERT_TRUE(m.h.Press("ResetProgressButton"));
-  ASSERT_TRUE(m.h.Press("ResetConfirmPanel"));  // a press beside the dialog is a "no"
+  {
+    // A tap beside the dialog, on the shade near the screen's edge, is a "no".
+    const platform::GameObject* shade = m.h.Find("ResetConfirmPanel");
+    ASSERT_NE(shade, nullptr);
+    auto& e = m.h.engine();
+    const platform::Rect r =
+        platform::UiRect::ScreenRect(*shade, e.ScreenWidth(), e.ScreenHeight());
+    TapAt(m, {r.center.x, r.center.y + r.half.y * 0.9f});
+  }
   EXPECT_FALSE(m.Shown("ResetConfirmPanel"));
   EXPECT_EQ(m.Int(pk::kCoins), 500);
 

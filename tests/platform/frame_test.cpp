@@ -50,9 +50,10 @@ TEST(Frame, StepsThenFrameHooksThenSequencesThenDestroys) {
 
 struct StepCase {
   float timeScale;
-  double dt;
+  double dt;  // of the first frame, and of the others unless laterDt says otherwise
   int frames;
   int steps;
+  double laterDt = 0;
 };
 
 class FrameSteps : public testing::TestWithParam<StepCase> {};
@@ -70,7 +71,8 @@ TEST_P(FrameSteps, FixedStepsOfScaledTimeMoveBodiesByVelocityTimesStep) {
   });
   ASSERT_TRUE(engine->LoadSceneNow("Test"));
   engine->Time().timeScale = c.timeScale;
-  probe::Frames(*engine, c.frames, c.dt);
+  probe::Frames(*engine, 1, c.dt);
+  probe::Frames(*engine, c.frames - 1, c.laterDt > 0 ? c.laterDt : c.dt);
   EXPECT_EQ(steps, c.steps);
   const float moved = platform::Engine::kPhysicsStep * static_cast<float>(c.steps);
   EXPECT_NEAR(mover->WorldPosition().x, 1.5f * moved, 1e-4f);
@@ -85,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{1, 0.02, 1, 1}, StepCase{1, 0.1, 1, 5},
                     // After a stall the engine catches up by a bounded number of steps.
                     StepCase{1, 1.0, 1, platform::Engine::kMaxPhysicsStepsPerFrame},
+                    // ...and drops the rest of the stall: a 1/60 s frame after it makes no step.
+                    StepCase{1, 1.0, 2, platform::Engine::kMaxPhysicsStepsPerFrame, 1.0 / 60},
                     StepCase{0.5f, 0.04, 1, 1}, StepCase{2, 0.02, 1, 2},
                     // Paused: no steps at all, however long.
                     StepCase{0, 1.0 / 60, 600, 0}, StepCase{0, 1.0, 10, 0}));

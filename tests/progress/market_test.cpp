@@ -528,7 +528,7 @@ TEST(MarketCoins, TheBalanceIsReadAtEveryPriceTest) {
 TEST(DeveloperActions, DeleteSavedProgressEmptiesTheStoreWithoutRefreshing) {
   MenuScene m;
   m.Load({{pk::kCoins, 777}, {pk::kMaxLevelReached, 12}, {pk::kShowTutorial1, 1}});
-  ASSERT_TRUE(m.h.Press("DeleteSavedProgressButton"));
+  ASSERT_TRUE(m.h.Press("DeleteSavedProgressButton")) << m.h.PressError();
   EXPECT_TRUE(m.h.store().Values().empty());
   EXPECT_EQ(m.Text("MenuPanelCanvas/CoinsText"), "777") << "no display is refreshed";
   EXPECT_TRUE(m.Interactable("LevelButton12"));

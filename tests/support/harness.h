@@ -7,6 +7,7 @@
 
 #include "app/setup.h"
 #include "platform/engine.h"
+#include "platform/headless/headless.h"
 #include "platform/ui.h"
 
 namespace testing_support {
@@ -47,17 +48,21 @@ class Harness {
     auto* o = Find(path);
     return o ? o->GetComponent<T>() : nullptr;
   }
-  // Presses a visible, interactable button as a player would (click, then one frame).
+  // Presses a button as a player would, through the drive protocol's press: refused (false, the
+  // reason in PressError()) when it is hidden, not interactable, covered, fading or under the
+  // advert overlay; otherwise a touch down on it in one frame and up in the next.
   bool Press(const std::string& path) {
-    auto* b = Get<platform::Button>(path);
-    if (!b || !b->interactable || !b->Object().ActiveInHierarchy()) return false;
-    b->Click();
-    Frames(1);
-    return true;
+    const nlohmann::json reply =
+        driver_.Execute(nlohmann::json{{"cmd", "press"}, {"object", path}});
+    pressError_ = reply.value("error", std::string());
+    return reply.value("ok", false);
   }
+  const std::string& PressError() const { return pressError_; }
 
  private:
   std::unique_ptr<platform::Engine> engine_;
+  platform::headless::Driver driver_{*engine_};
+  std::string pressError_;
 };
 
 }  // namespace testing_support
