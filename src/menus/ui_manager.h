@@ -93,7 +93,6 @@ class UiManager : public platform::ComponentOf<UiManager> {
   void StarsToCircles() { TurnPage(3, 2); }
 
   int LevelScreen() const { return levelScreen; }
-  int MaxLevelReached() const { return maxLevelReached; }
 
  private:
   void Transition(platform::FadeGroup* fadeOutPanel, platform::FadeGroup* fadeInPanel);

@@ -185,7 +185,6 @@ class GameObject {
  private:
   friend class Scene;
   void Attach(std::unique_ptr<Component> c);
-  void OnBecameActive();
 
   Scene* scene_;
   std::string name_;
