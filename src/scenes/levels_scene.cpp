@@ -124,6 +124,36 @@ struct Panel {
   GameObject* panel;
   GameObject* card;
 };
+
+// What differs between the game-over and the winning panel.
+struct EndButton {
+  const char* name;
+  Color color;         // the main button's; the other two are kInfo
+  const char* phrase;  // the main button's; the other two say "Market" and "Levels"
+  const char* icon;
+  std::function<void()> press;
+};
+struct EndPanelSpec {
+  const char* panel;
+  const char* emblem;
+  const char* emblemSprite;
+  Color emblemColor{1, 1, 1, 1};
+  const char* title;
+  Color titleColor;
+  const char* current;
+  const char* bonus;
+  const char* total;
+  const char* buttons;
+  EndButton main, market, levels;
+};
+struct EndPanel {
+  Panel panel;
+  platform::Label* title = nullptr;
+  platform::Label* current = nullptr;
+  platform::Label* bonus = nullptr;
+  platform::Label* total = nullptr;
+  GameObject* buttons = nullptr;
+};
 Panel MakePanel(Scene& s, std::string name, GameObject* parent, Vec2 cardSize,
                 Vec2 cardCenter = {0, 0}) {
   GameObject& o = Node(s, std::move(name), parent, {0, 0}, {4000, 4000});
@@ -397,63 +427,90 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   }
 
   // ---- Game over: title, tally, then the end buttons.
-  const Vec2 endCard{940, 1300};
+  // Title, tally, then the end buttons (shown when the tally counts the total).
+  const auto endPanel = [&](const EndPanelSpec& e) {
+    const Vec2 endCard{940, 1300};
+    Panel p = MakePanel(s, e.panel, &canvas, endCard);
+    Picture(s, e.emblem, p.card, {0, 520}, {150, 150}, e.emblemSprite, e.emblemColor);
+    EndPanel out{p};
+    out.title = &Value(s, e.title, p.card, {0, 385}, {900, 120}, 72, e.titleColor);
+    out.current = &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, e.current, 255, false);
+    out.bonus = &TallyRow(s, p.card, "BonusRow", phrase::kTimeBonus, e.bonus, 160, false);
+    Separator(s, p.card, 98);
+    out.total = &TallyRow(s, p.card, "TotalRow", phrase::kTotal, e.total, 22, true);
+    out.buttons = &Group(s, e.buttons, p.card, endCard);
+    TextButton(s, e.main.name, out.buttons, {0, -170}, {760, 160}, e.main.color, e.main.phrase,
+               e.main.icon, e.main.press);
+    TextButton(s, e.market.name, out.buttons, {-210, -350}, {400, 150}, kInfo, phrase::kMarket,
+               art::sprite::kIconMarket, e.market.press);
+    TextButton(s, e.levels.name, out.buttons, {210, -350}, {400, 150}, kInfo, phrase::kLevels,
+               art::sprite::kIconLevels, e.levels.press);
+    out.buttons->SetActive(false);
+    return out;
+  };
+
+  // ---- Game over.
   {
-    Panel p = MakePanel(s, "GameOverPanel", &canvas, endCard);
-    Picture(s, "Enemy", p.card, {0, 520}, {150, 150}, art::sprite::kFallingEnemy);
-    gm.levelFailedText = &Value(s, "LevelFailedText", p.card, {0, 385}, {900, 120}, 72, kDanger);
+    const EndPanel p = endPanel({
+        .panel = "GameOverPanel",
+        .emblem = "Enemy",
+        .emblemSprite = art::sprite::kFallingEnemy,
+        .title = "LevelFailedText",
+        .titleColor = kDanger,
+        .current = "CurrentCoinsText",
+        .bonus = "BonusCoinsText",
+        .total = "TotalCoinsText",
+        .buttons = "OverButtons",
+        .main = {"RetryLevelButton", kAccent, phrase::kRetry, art::sprite::kIconRetry,
+                 [g] { g->RetryLevel(); }},
+        .market =
+            {"GOverGoToMarketButton", {}, nullptr, nullptr, [g] { g->GOverGoToMarketButton(); }},
+        .levels =
+            {"GOverGoToLevelsButton", {}, nullptr, nullptr, [g] { g->GOverGoToLevelsButton(); }},
+    });
+    gm.levelFailedText = p.title;
     // The controller writes this title on a failure without an offer; after a declined offer the
     // panel shows what the scene put here, so the scene puts the same words for the level that
     // the controller will play (a stored level without a tuning plays the nearest one).
     gm.levelFailedText->text =
         level::FailedTitle(s.GetEngine().Loc(), level::PlayedLevel(s.GetEngine().Store()));
-    gm.currentCoinsText =
-        &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, "CurrentCoinsText", 255, false);
-    gm.bonusCoinsText =
-        &TallyRow(s, p.card, "BonusRow", phrase::kTimeBonus, "BonusCoinsText", 160, false);
-    Separator(s, p.card, 98);
-    gm.totalCoinsText =
-        &TallyRow(s, p.card, "TotalRow", phrase::kTotal, "TotalCoinsText", 22, true);
-    GameObject& buttons = Group(s, "OverButtons", p.card, endCard);
-    TextButton(s, "RetryLevelButton", &buttons, {0, -170}, {760, 160}, kAccent, phrase::kRetry,
-               art::sprite::kIconRetry, [g] { g->RetryLevel(); });
-    TextButton(s, "GOverGoToMarketButton", &buttons, {-210, -350}, {400, 150}, kInfo,
-               phrase::kMarket, art::sprite::kIconMarket, [g] { g->GOverGoToMarketButton(); });
-    TextButton(s, "GOverGoToLevelsButton", &buttons, {210, -350}, {400, 150}, kInfo,
-               phrase::kLevels, art::sprite::kIconLevels, [g] { g->GOverGoToLevelsButton(); });
-    buttons.SetActive(false);
-    gm.gameOverPanel = p.panel;
-    gm.overButtons = &buttons;
-    parts.gameOverPanel = p.panel;
-    parts.overButtons = &buttons;
+    gm.currentCoinsText = p.current;
+    gm.bonusCoinsText = p.bonus;
+    gm.totalCoinsText = p.total;
+    gm.gameOverPanel = p.panel.panel;
+    gm.overButtons = p.buttons;
+    parts.gameOverPanel = p.panel.panel;
+    parts.overButtons = p.buttons;
     parts.gameOverAdSlot = {0, -530};
   }
 
   // ---- Winning: the same with its own labels and buttons.
   {
-    Panel p = MakePanel(s, "WinningPanel", &canvas, endCard);
-    Picture(s, "Star", p.card, {0, 520}, {150, 150}, art::sprite::kStar, kGold);
-    gm.levelCompleteText = &Value(s, "LevelCompleteText", p.card, {0, 385}, {900, 120}, 72, kGood);
+    const EndPanel p = endPanel({
+        .panel = "WinningPanel",
+        .emblem = "Star",
+        .emblemSprite = art::sprite::kStar,
+        .emblemColor = kGold,
+        .title = "LevelCompleteText",
+        .titleColor = kGood,
+        .current = "CurrentWinningCoinsText",
+        .bonus = "BonusWinningCoinsText",
+        .total = "TotalWinningCoinsText",
+        .buttons = "WinningButtons",
+        .main = {"NextLevelButton", kGood, phrase::kNext, art::sprite::kIconPlay,
+                 [g] { g->NextLevelButton(); }},
+        .market = {"GoToMarketButton", {}, nullptr, nullptr, [g] { g->GoToMarketButton(); }},
+        .levels = {"GoToLevelsButton", {}, nullptr, nullptr, [g] { g->GoToLevelsButton(); }},
+    });
+    gm.levelCompleteText = p.title;
     gm.levelCompleteText->text.clear();
-    gm.currentWinningCoinsText =
-        &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, "CurrentWinningCoinsText", 255, false);
-    gm.bonusWinningCoinsText =
-        &TallyRow(s, p.card, "BonusRow", phrase::kTimeBonus, "BonusWinningCoinsText", 160, false);
-    Separator(s, p.card, 98);
-    gm.totalWinningCoinsText =
-        &TallyRow(s, p.card, "TotalRow", phrase::kTotal, "TotalWinningCoinsText", 22, true);
-    GameObject& buttons = Group(s, "WinningButtons", p.card, endCard);
-    TextButton(s, "NextLevelButton", &buttons, {0, -170}, {760, 160}, kGood, phrase::kNext,
-               art::sprite::kIconPlay, [g] { g->NextLevelButton(); });
-    TextButton(s, "GoToMarketButton", &buttons, {-210, -350}, {400, 150}, kInfo, phrase::kMarket,
-               art::sprite::kIconMarket, [g] { g->GoToMarketButton(); });
-    TextButton(s, "GoToLevelsButton", &buttons, {210, -350}, {400, 150}, kInfo, phrase::kLevels,
-               art::sprite::kIconLevels, [g] { g->GoToLevelsButton(); });
-    buttons.SetActive(false);
-    gm.winningPanel = p.panel;
-    gm.winningButtons = &buttons;
-    parts.winningPanel = p.panel;
-    parts.winningButtons = &buttons;
+    gm.currentWinningCoinsText = p.current;
+    gm.bonusWinningCoinsText = p.bonus;
+    gm.totalWinningCoinsText = p.total;
+    gm.winningPanel = p.panel.panel;
+    gm.winningButtons = p.buttons;
+    parts.winningPanel = p.panel.panel;
+    parts.winningButtons = p.buttons;
     parts.winningAdSlot = {0, -530};
   }
 
