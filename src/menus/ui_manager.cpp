@@ -7,6 +7,7 @@
 #include "level/scene_names.h"
 #include "menus/page_marker.h"
 #include "progress/keys.h"
+#include "progress/powers.h"
 
 namespace menus {
 
@@ -86,9 +87,12 @@ void UiManager::OnDestroy() {
 
 void UiManager::UpdatePowerCounters() {
   const auto& store = GetEngine().Store();
-  SetText(triangleShoots, 2 * store.GetInt(pk::kTriangleShootingPowerUpgradeLevel, 0));
-  SetText(squareShieldHits, 2 * store.GetInt(pk::kSquareShieldPowerUpgradeLevel, 0));
-  SetText(circleImitationTime, 3 * store.GetInt(pk::kCircleImitationPowerUpgradeLevel, 0));
+  SetText(triangleShoots,
+          progress::TriangleShots(store.GetInt(pk::kTriangleShootingPowerUpgradeLevel, 0)));
+  SetText(squareShieldHits,
+          progress::ShieldHits(store.GetInt(pk::kSquareShieldPowerUpgradeLevel, 0)));
+  SetText(circleImitationTime, static_cast<int>(progress::ImitationSeconds(
+                                   store.GetInt(pk::kCircleImitationPowerUpgradeLevel, 0))));
 }
 
 // ---- Panel transitions ------------------------------------------------------------------------

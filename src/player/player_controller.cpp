@@ -9,6 +9,7 @@
 #include "player/player.h"
 #include "playfield/burst_effect.h"
 #include "progress/keys.h"
+#include "progress/powers.h"
 
 namespace player {
 
@@ -52,9 +53,9 @@ void PlayerController::SetUpPowers() {
   if (circleImitationPowerUpgradeLevel >= 1 && circleImitationContainer) {
     circleImitationContainer->SetActive(true);
   }
-  circlePowerTimer = 3.0f * static_cast<float>(circleImitationPowerUpgradeLevel);
-  totalBullets = 2 * triangleShootingPowerLevel;
-  squareShieldHitsRemaining = 2 * squareShieldPowerUpgradeLevel;
+  circlePowerTimer = progress::ImitationSeconds(circleImitationPowerUpgradeLevel);
+  totalBullets = progress::TriangleShots(triangleShootingPowerLevel);
+  squareShieldHitsRemaining = progress::ShieldHits(squareShieldPowerUpgradeLevel);
   if (triangleShoots) triangleShoots->text = std::to_string(totalBullets);
   if (squareShieldHits) squareShieldHits->text = std::to_string(squareShieldHitsRemaining);
   if (circleImitationTime) circleImitationTime->text = ShortestText(circlePowerTimer);
