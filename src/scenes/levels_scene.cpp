@@ -133,7 +133,7 @@ struct EndButton {
   const char* icon;
   std::function<void()> press;
 };
-struct EndPanelSpec {
+struct EndPanelLook {
   const char* panel;
   const char* emblem;
   const char* emblemSprite;
@@ -428,7 +428,7 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
 
   // ---- Game over: title, tally, then the end buttons.
   // Title, tally, then the end buttons (shown when the tally counts the total).
-  const auto endPanel = [&](const EndPanelSpec& e) {
+  const auto endPanel = [&](const EndPanelLook& e) {
     const Vec2 endCard{940, 1300};
     Panel p = MakePanel(s, e.panel, &canvas, endCard);
     Picture(s, e.emblem, p.card, {0, 520}, {150, 150}, e.emblemSprite, e.emblemColor);
