@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "art/art.h"
 #include "art/names.h"
@@ -106,14 +107,64 @@ TEST_F(Audio, MissingClipsAreIgnored) {
 }
 
 TEST_F(Audio, AnUnavailableDriverFallsBackToTheDummyWithOneLogLine) {
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  AudioDevice device(log);
-  EXPECT_TRUE(device.IsOpen());
-  EXPECT_EQ(device.DriverName(), "dummy");
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines().front().text.find("dummy"), std::string::npos);
-  device.Process({Cmd(AudioOp::OneShot, 1, art::clip::kCountdown)});
-  EXPECT_EQ(device.ChannelsPlaying(), 1);
+  for (auto opening : {AudioDevice::Opening::Now, AudioDevice::Opening::InBackground}) {
+    SCOPED_TRACE(opening == AudioDevice::Opening::Now ? "at once" : "in the background");
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    platform::Log fresh;
+    AudioDevice device(fresh, opening, clips_);
+    device.WaitUntilOpen();
+    EXPECT_TRUE(device.IsOpen());
+    EXPECT_EQ(device.DriverName(), "dummy");
+    ASSERT_EQ(fresh.Lines().size(), 1u);
+    EXPECT_NE(fresh.Lines().front().text.find("dummy"), std::string::npos);
+    device.Process({Cmd(AudioOp::OneShot, 1, art::clip::kCountdown)});
+    EXPECT_EQ(device.ChannelsPlaying(), 1);
+  }
+}
+
+// The window opens the device off the way to its first frame: what the game plays meanwhile
+// waits, and sounds once the device is there, the music with the volume it was last given.
+TEST_F(Audio, WhatIsPlayedWhileTheDeviceOpensPlaysOnceItIsOpen) {
+  AudioDevice device(log, AudioDevice::Opening::InBackground, clips_);
+  device.Process({Cmd(AudioOp::Play, 4, art::clip::kMusic, 0.5f, true)});
+  device.Process(
+      {Cmd(AudioOp::SetVolume, 4, nullptr, 0.3f), Cmd(AudioOp::OneShot, 5, art::clip::kCountdown)});
+  device.WaitUntilOpen();
+  ASSERT_TRUE(device.IsOpen());
+  EXPECT_TRUE(device.SourcePlaying(4));
+  EXPECT_NEAR(device.SourceChannelVolume(4), 0.3f, 0.01f);
+  EXPECT_EQ(device.ChannelsPlaying(), 2);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// A clip in the device's format, made a piece at a time: the samples are the clip's (mono
+// doubled into both sides), resampling keeps the length, and the result is not carried in a
+// buffer several times its size.
+TEST(ConvertClip, MakesTheDevicesFormatWithoutAWideBuffer) {
+  platform::AudioClip clip;
+  clip.sampleRate = 44100;
+  clip.channels = 1;
+  for (int i = 0; i < 44100 * 2; ++i)
+    clip.samples.push_back(static_cast<int16_t>((i * 37) % 20000 - 10000));
+  std::vector<uint8_t> out;
+  std::string error;
+  ASSERT_TRUE(platform::sdl::ConvertClip(clip, AUDIO_S16SYS, 2, 44100, out, error)) << error;
+  ASSERT_EQ(out.size(), clip.samples.size() * 4);
+  const auto* stereo = reinterpret_cast<const int16_t*>(out.data());
+  for (size_t i = 0; i < clip.samples.size(); i += 997) {
+    EXPECT_EQ(stereo[2 * i], clip.samples[i]) << i;
+    EXPECT_EQ(stereo[2 * i + 1], clip.samples[i]) << i;
+  }
+  EXPECT_LE(out.capacity(), out.size() + 64 * 4);
+
+  ASSERT_TRUE(platform::sdl::ConvertClip(clip, AUDIO_S16SYS, 2, 48000, out, error)) << error;
+  const double frames = static_cast<double>(out.size()) / 4;
+  EXPECT_NEAR(frames, 48000 * 2, 48000 * 2 * 0.01);
+  EXPECT_LE(out.capacity(), out.size() + 64 * 4 + 4096);
+
+  ASSERT_TRUE(platform::sdl::ConvertClip(clip, AUDIO_S16SYS, 1, 44100, out, error)) << error;
+  EXPECT_EQ(out.size(), clip.samples.size() * 2) << "the same format is copied as it is";
 }
 
 }  // namespace

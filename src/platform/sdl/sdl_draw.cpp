@@ -142,6 +142,7 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, boo
   }
   lru_.push_front(Node{scratchKey_, std::move(entry)});
   index_[scratchKey_] = lru_.begin();
+  ++made_;
   return &lru_.front().entry;
 }
 

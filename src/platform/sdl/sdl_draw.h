@@ -53,6 +53,8 @@ class TextCache {
   size_t Size() const { return lru_.size(); }
   size_t Capacity() const { return capacity_; }
   bool HasFont() const { return regular_ != nullptr; }
+  // Text images rendered so far (each miss renders one).
+  size_t Made() const { return made_; }
 
  private:
   struct Node {
@@ -67,6 +69,7 @@ class TextCache {
   std::list<Node> lru_;  // most recent first
   std::unordered_map<std::string, std::list<Node>::iterator> index_;
   std::string scratchKey_;
+  size_t made_ = 0;
 };
 
 class DrawListRenderer {

@@ -8,10 +8,13 @@
 #include <memory>
 
 #include "art/names.h"
+#include "platform/localisation.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_draw.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_pacer.h"
 #include "platform/sdl/sdl_screen.h"
+#include "platform/ui.h"
 
 #ifdef TROVIQUE_HAS_STB
 #include <stb_image_write.h>
@@ -83,57 +86,6 @@ void SetIcon(SDL_Window* window, Engine& engine) {
       RenderOffscreen(list, kSize, kSize, SDL_PIXELFORMAT_RGBA32, SDL_Color{0, 0, 0, 0}, error);
   if (icon) SDL_SetWindowIcon(window, icon.get());
 }
-
-// Frame pacing: vsync when the display really waits for it, else a clock-paced loop.
-class Pacer {
- public:
-  explicit Pacer(bool vsyncRequested) : vsync_(vsyncRequested) {}
-
-  // Called once a frame after the present; sleeps what remains of the frame when needed.
-  void EndFrame(int targetFrameRate, int displayHz) {
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double since = lastEnd_ ? static_cast<double>(now - lastEnd_) / freq : 0;
-    lastEnd_ = now;
-    // The first frames tell whether the present blocks: a vsynced present keeps frames near
-    // the display's period; if they run much faster, vsync is not there (as under Xvfb).
-    if (vsync_ && probeFrames_ < kProbe) {
-      if (probeFrames_ > 0) probeSum_ += since;
-      if (++probeFrames_ == kProbe) {
-        const double avg = probeSum_ / (kProbe - 1);
-        const double period = 1.0 / std::max(30, displayHz > 0 ? displayHz : 60);
-        vsync_ = avg > period * 0.7;
-      }
-    }
-    const int target = targetFrameRate > 0 ? targetFrameRate : 60;
-    // With working vsync and a target at or above the display's rate, the display paces us.
-    if (vsync_ && (displayHz <= 0 || target >= displayHz - 2)) {
-      deadline_ = 0;
-      return;
-    }
-    const Uint64 period = static_cast<Uint64>(freq / target);
-    if (deadline_ == 0 || now > deadline_ + period) deadline_ = now;  // late: start afresh
-    deadline_ += period;
-    for (;;) {
-      const Uint64 t = SDL_GetPerformanceCounter();
-      if (t >= deadline_) break;
-      const double left = static_cast<double>(deadline_ - t) / freq;
-      if (left > 0.0015) {
-        SDL_Delay(std::max<Uint32>(1, static_cast<Uint32>((left - 0.001) * 1000)));
-      }
-      // Under a millisecond and a half is spun, for an even pace.
-    }
-    lastEnd_ = SDL_GetPerformanceCounter();
-  }
-
- private:
-  static constexpr int kProbe = 30;
-  bool vsync_;
-  int probeFrames_ = 0;
-  double probeSum_ = 0;
-  Uint64 lastEnd_ = 0;
-  Uint64 deadline_ = 0;
-};
 
 int DisplayHz(SDL_Window* window) {
   SDL_DisplayMode mode;
@@ -218,6 +170,25 @@ bool Screenshot(Engine& engine, const std::string& path, std::string& error) {
   return RenderToRgb(list, w, h, rgb, error) && WritePng(path, w, h, rgb, error);
 }
 
+void SceneTextImages(Engine& engine, std::vector<TextImage>& out) {
+  out.clear();
+  const Scene* scene = engine.ActiveScene();
+  if (!scene) return;
+  const float scale = UiRect::CanvasScale(engine.ScreenWidth(), engine.ScreenHeight());
+  for (const auto& o : scene->Objects()) {
+    const auto* label = o->GetComponent<Label>();
+    if (!label) continue;
+    // A label that takes its text from a phrase gets it only once it is first shown.
+    std::string text = label->text;
+    if (const auto* phrase = o->GetComponent<LocalizedLabel>(); phrase && text.empty()) {
+      text = phrase->prefix + engine.Loc().Translate(phrase->phrase) + phrase->suffix;
+    }
+    if (text.empty()) continue;
+    out.push_back(
+        {std::move(text), static_cast<int>(std::lround(label->size * scale)), label->bold});
+  }
+}
+
 int RunWindow(Engine& engine, const WindowOptions& options) {
   // A left-button drag arrives as finger events, the one way touches come in (see sdl_input.h).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
@@ -267,17 +238,23 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
 
   int code = 0;
   {
-    AudioDevice audio(engine.GetLog());
+    AudioDevice audio(engine.GetLog(), AudioDevice::Opening::InBackground, &engine.Clips());
     InputTranslator input;
     DrawList list;
-    Pacer pacer(screen->Vsync());
+    FramePacer pacer(screen->Vsync());
     std::vector<SDL_GameController*> pads;
     FullscreenToggle fullscreen(window, options.fullscreen, windowW, windowH);
     Viewport vp{0, 0, engine.ScreenWidth(), engine.ScreenHeight()};
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::vector<TextImage> toPrepare;
+    size_t prepared = 0;
+    double lastStart = 0;
     bool running = true;
     while (running) {
+      pacer.SetRates(engine.Time().targetFrameRate, DisplayHz(window));
+      // The frame's input is read as late as its work allows: the work is over just before the
+      // present's deadline.
+      SleepUntil(pacer.WorkStart(SteadySeconds()));
+      const double start = SteadySeconds();
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         if (e.type == SDL_CONTROLLERDEVICEADDED) {
@@ -311,29 +288,53 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       int dw = 0, dh = 0;
       const bool hidden =
           (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0 || !screen->DrawableSize(dw, dh);
+      bool resized = false;
       if (!hidden) {
         vp = FitPortrait(dw, dh);
         if (vp.w != engine.ScreenWidth() || vp.h != engine.ScreenHeight()) {
           engine.SetScreenSize(vp.w, vp.h);
+          resized = true;
         }
         input.SetLayout(vp, dw, dh);
       }
 
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const double dt = ClampFrameTime(static_cast<double>(now - last) / freq);
-      last = now;
+      // The time the frame will be on screen for; hidden, the time since the last frame.
+      const double dt = ClampFrameTime(hidden ? (lastStart > 0 ? start - lastStart : 0)
+                                              : pacer.BeginFrame(start));
+      lastStart = start;
       engine.RunFrame(input.TakeFrame(), dt);
+      bool sceneChanged = resized;
+      for (const AudioCommand& cmd : engine.PendingAudio()) {
+        sceneChanged = sceneChanged || cmd.op == AudioOp::SceneChanged;
+      }
       audio.Process(engine.PendingAudio());
       engine.ClearAudio();
 
       if (engine.App().QuitRequested()) break;
       if (hidden) {
+        pacer.Unseen(start);
         SDL_Delay(16);  // no vsync to wait for while nothing is shown
         continue;
       }
       engine.Render(list);
-      screen->Show(list, vp, dw, dh);
-      pacer.EndFrame(engine.Time().targetFrameRate, DisplayHz(window));
+      screen->Draw(list, vp, dw, dh);
+      pacer.WorkDone(start, SteadySeconds());
+      // A new scene's texts, shown or not yet (the market's), are made in the time the frames
+      // leave before their deadlines, so a panel opened later shows without making any.
+      if (sceneChanged) {
+        SceneTextImages(engine, toPrepare);
+        // Never so many that the texts on screen would be pushed out of the cache.
+        toPrepare.resize(std::min(toPrepare.size(), TextCache::kDefaultCapacity / 2));
+        prepared = 0;
+      }
+      const double deadline = pacer.Deadline(SteadySeconds());
+      while (prepared < toPrepare.size() && SteadySeconds() < deadline - FramePacer::kMargin) {
+        const TextImage& t = toPrepare[prepared++];
+        screen->PrepareText(t.text, t.pixelSize, t.bold);
+      }
+      SleepUntil(deadline);
+      screen->Present();
+      pacer.Presented(SteadySeconds());
     }
     // The player sees the game go at once; closing the sound device waits for its thread to
     // drain a buffer or two, and that happens out of sight.

@@ -28,6 +28,16 @@ Drawing ChooseDrawing(Drawing asked, bool graphicsDevicePresent);
 // A GPU device node is there (Linux: /dev/dri, /dev/nvidiactl); elsewhere assumed present.
 bool GraphicsDevicePresent();
 
+// A text image as the painter asks for it.
+struct TextImage {
+  std::string text;
+  int pixelSize = 0;
+  bool bold = false;
+};
+// The text images of every label in the active scene at the engine's screen size, shown or
+// not yet, in the scene's order: what a panel shown later (the market) will ask for.
+void SceneTextImages(Engine& engine, std::vector<TextImage>& out);
+
 // Runs the frame loop in a window until the game quits or the window closes. Exit code.
 int RunWindow(Engine& engine, const WindowOptions& options);
 

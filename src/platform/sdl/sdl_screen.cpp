@@ -32,7 +32,7 @@ bool GpuScreen::DrawableSize(int& w, int& h) {
   return SDL_GetRendererOutputSize(renderer_.get(), &w, &h) == 0 && w > 0 && h > 0;
 }
 
-void GpuScreen::Show(const DrawList& list, const Viewport& vp, int dw, int dh) {
+void GpuScreen::Draw(const DrawList& list, const Viewport& vp, int dw, int dh) {
   SDL_Renderer* r = renderer_.get();
   SDL_SetRenderDrawColor(r, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
   if (CoversScreen(list, vp)) {
@@ -43,7 +43,10 @@ void GpuScreen::Show(const DrawList& list, const Viewport& vp, int dw, int dh) {
     SDL_RenderClear(r);
   }
   draw_.Draw(list, vp);
-  SDL_RenderPresent(r);
+}
+
+void GpuScreen::Present() {
+  SDL_RenderPresent(renderer_.get());
 }
 
 bool SoftwareScreen::DrawableSize(int& w, int& h) {
@@ -54,7 +57,8 @@ bool SoftwareScreen::DrawableSize(int& w, int& h) {
   return w > 0 && h > 0;
 }
 
-void SoftwareScreen::Show(const DrawList& list, const Viewport& vp, int dw, int dh) {
+void SoftwareScreen::Draw(const DrawList& list, const Viewport& vp, int dw, int dh) {
+  drawn_ = false;
   SDL_Surface* window = SDL_GetWindowSurface(window_);
   if (!window) return;
   // The painter writes 0x00RRGGBB: a window surface of that layout is painted in place, any
@@ -81,7 +85,14 @@ void SoftwareScreen::Show(const DrawList& list, const Viewport& vp, int dw, int 
   }
   painter_.Draw(list, view, vp);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  // No events are handled between here and the present, so the window's surface stays.
   if (target != window) SDL_BlitSurface(target, nullptr, window, nullptr);
+  drawn_ = true;
+}
+
+void SoftwareScreen::Present() {
+  if (!drawn_) return;
+  drawn_ = false;
   SDL_UpdateWindowSurface(window_);
 }
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string_view>
 
 #include "platform/draw_list.h"
 #include "platform/sdl/sdl_draw.h"
@@ -28,8 +29,16 @@ class Screen {
   virtual ~Screen() = default;
   // The drawable in real pixels (HiDPI); false when there is nothing to draw on.
   virtual bool DrawableSize(int& w, int& h) = 0;
-  // Draws the frame into the viewport and the letterbox around it (dw x dh), and shows it.
-  virtual void Show(const DrawList& list, const Viewport& vp, int dw, int dh) = 0;
+  // Draws the frame into the viewport and the letterbox around it (dw x dh), out of sight ...
+  virtual void Draw(const DrawList& list, const Viewport& vp, int dw, int dh) = 0;
+  // ... and shows what was drawn: the frame loop presents on its own beat.
+  virtual void Present() = 0;
+  void Show(const DrawList& list, const Viewport& vp, int dw, int dh) {
+    Draw(list, vp, dw, dh);
+    Present();
+  }
+  // Makes the text images of a scene ahead of their first frame.
+  virtual void PrepareText(std::string_view text, int pixelSize, bool bold) = 0;
   // Showing waits for the display's refresh.
   virtual bool Vsync() const = 0;
 };
@@ -39,7 +48,11 @@ class GpuScreen final : public Screen {
  public:
   explicit GpuScreen(SDL_Renderer* renderer);
   bool DrawableSize(int& w, int& h) override;
-  void Show(const DrawList& list, const Viewport& vp, int dw, int dh) override;
+  void Draw(const DrawList& list, const Viewport& vp, int dw, int dh) override;
+  void Present() override;
+  void PrepareText(std::string_view text, int pixelSize, bool bold) override {
+    draw_.Text().Get(text, pixelSize, bold);
+  }
   bool Vsync() const override { return vsync_; }
 
  private:
@@ -55,11 +68,16 @@ class SoftwareScreen final : public Screen {
  public:
   explicit SoftwareScreen(SDL_Window* window) : window_(window) {}
   bool DrawableSize(int& w, int& h) override;
-  void Show(const DrawList& list, const Viewport& vp, int dw, int dh) override;
+  void Draw(const DrawList& list, const Viewport& vp, int dw, int dh) override;
+  void Present() override;
+  void PrepareText(std::string_view text, int pixelSize, bool bold) override {
+    painter_.Text().Get(text, pixelSize, bold);
+  }
   bool Vsync() const override { return false; }
 
  private:
   SDL_Window* window_;
+  bool drawn_ = false;  // a frame waits in the window's surface to be shown
   SoftwarePainter painter_;
   SurfacePtr staging_;
 };
