@@ -33,9 +33,19 @@ bool ConvertClip(const AudioClip& clip, SDL_AudioFormat format, int channels, in
   }
   const auto* in = reinterpret_cast<const uint8_t*>(clip.samples.data());
   const size_t inBytes = clip.samples.size() * sizeof(int16_t);
-  if (format == AUDIO_S16SYS && inChannels == channels && clip.sampleRate == rate) {
-    out.assign(in, in + inBytes);
-    return true;
+  if (format == AUDIO_S16SYS && clip.sampleRate == rate) {
+    if (inChannels == channels) {
+      out.assign(in, in + inBytes);
+      return true;
+    }
+    if (inChannels == 1 && channels == 2) {
+      // The usual case (mono clips, a stereo device at their rate): each sample twice.
+      out.resize(inBytes * 2);
+      auto* stereo = reinterpret_cast<int16_t*>(out.data());
+      for (size_t i = 0; i < clip.samples.size(); ++i)
+        stereo[2 * i] = stereo[2 * i + 1] = clip.samples[i];
+      return true;
+    }
   }
   SDL_AudioStream* stream =
       SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(inChannels), clip.sampleRate, format,
