@@ -25,7 +25,13 @@ export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 marks="$work/marks.txt"
-mark() { echo "$1 $(date +%s%N)" >>"$marks"; }
+# Each phase's first moments as a PNG in $TROVIQUE_FIGURES_SHOTS, when set, to see what was run.
+mark() {
+  echo "$1 $(date +%s%N)" >>"$marks"
+  if [ -n "${TROVIQUE_FIGURES_SHOTS:-}" ] && [ -n "${win:-}" ]; then
+    (sleep 1 && import -window "$win" "$TROVIQUE_FIGURES_SHOTS/$1.png" 2>/dev/null || true) &
+  fi
+}
 # Window coordinates of the 540 x 960 layout, scaled to the window.
 click() {
   xdotool mousemove --window "$win" $(($1 * w / 540)) $(($2 * h / 960)) click 1
@@ -44,26 +50,26 @@ for _ in $(seq 100); do
 done
 [ -n "$win" ] || { echo "no window" >&2; cat "$work/game.log" >&2; exit 1; }
 
-menu=$((seconds / 3 - 12))
+menu=$((seconds / 3 - 20))
 sleep 2
 mark menu
 sleep "$menu"
 mark market
-click 270 645 # Market
+click 270 645 # Market (each panel fades out, then the next fades in)
 sleep 10
 click 70 78 # back to the menu
-sleep 2
+sleep 3
 mark levels
 click 270 535 # Play: the level list
-sleep 1.5
+sleep 3
 click 160 345 # level 1
-sleep 1.5
+sleep 3
 for _ in 1 2 3 4; do
   click 387 668 # the tutorial's Next, then Play!
-  sleep 0.7
+  sleep 1
 done
 mark play
-end=$(($(date +%s) + seconds - seconds / 3 - 6))
+end=$(($(date +%s) + seconds - seconds / 3))
 keys=(Left Right Right Left)
 i=0
 while [ "$(date +%s)" -lt "$end" ]; do
