@@ -203,6 +203,7 @@ BENCHMARK(BM_ConvertMusic)->Unit(benchmark::kMillisecond);
 // present): the mean lateness, in microseconds. Nothing spins, so this is all the precision the
 // presents get.
 void BM_PacerSleepLateness(benchmark::State& state) {
+  platform::sdl::PreciseSleeps();
   double late = 0;
   int64_t n = 0;
   for (auto _ : state) {

@@ -242,6 +242,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     InputTranslator input;
     DrawList list;
     FramePacer pacer(screen->Vsync());
+    PreciseSleeps();
     std::vector<SDL_GameController*> pads;
     FullscreenToggle fullscreen(window, options.fullscreen, windowW, windowH);
     Viewport vp{0, 0, engine.ScreenWidth(), engine.ScreenHeight()};

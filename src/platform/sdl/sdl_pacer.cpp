@@ -4,6 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace platform::sdl {
 
 void FramePacer::SetRates(int targetFrameRate, int displayHz) {
@@ -66,6 +70,13 @@ void FramePacer::Presented(double at) {
   } else {
     deadline_ += period_;  // on the beat, even after a frame that ran a little late
   }
+}
+
+void PreciseSleeps() {
+#ifdef __linux__
+  // The kernel may otherwise wake a timed sleep up to 50 µs late to batch wake-ups.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
 }
 
 double SteadySeconds() {

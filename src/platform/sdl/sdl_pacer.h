@@ -70,6 +70,8 @@ class FramePacer {
 // Sleeps until `t` on the pacer's clock (SteadySeconds) without spinning: the system's absolute
 // timed sleep where there is one.
 void SleepUntil(double t);
+// The calling thread's timed sleeps wake as close to their time as the system allows.
+void PreciseSleeps();
 // The pacer's clock.
 double SteadySeconds();
 
