@@ -106,6 +106,20 @@ TEST(FramePacer, WorkingVsyncPacesTheLoopAndMissingVsyncIsFound) {
   }
 }
 
+TEST(FramePacer, SpareTimeEndsBeforeThePresentAndTheFirstFrameHasNone) {
+  for (bool vsync : {false, true}) {
+    SCOPED_TRACE(vsync ? "vsync that works" : "no vsync");
+    FramePacer pacer(vsync);
+    pacer.SetRates(-1, 60);
+    EXPECT_EQ(pacer.SpareUntil(1.0), 0) << "the first frame goes out at once";
+    const std::vector<Frame> f = RunFrames(pacer, std::vector<double>(60, 0.003), -1, 60, vsync);
+    const double start = f.back().present;  // the next frame's work begins
+    const double spare = pacer.SpareUntil(start);
+    EXPECT_GT(spare, start + 0.003);
+    EXPECT_LE(spare, start + 1.0 / 60 - FramePacer::kMargin + 1e-9);
+  }
+}
+
 TEST(FramePacer, TheSleepNeverWakesEarly) {
   for (double ahead : {0.0, 0.0004, 0.003}) {
     const double t = platform::sdl::SteadySeconds() + ahead;

@@ -248,6 +248,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     Viewport vp{0, 0, engine.ScreenWidth(), engine.ScreenHeight()};
     std::vector<TextImage> toPrepare;
     size_t prepared = 0;
+    bool firstFrame = true;
     double lastStart = 0;
     bool running = true;
     while (running) {
@@ -304,7 +305,9 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
                                               : pacer.BeginFrame(start));
       lastStart = start;
       engine.RunFrame(input.TakeFrame(), dt);
-      bool sceneChanged = resized;
+      // The first scene comes without a change of scene.
+      bool sceneChanged = resized || firstFrame;
+      firstFrame = false;
       for (const AudioCommand& cmd : engine.PendingAudio()) {
         sceneChanged = sceneChanged || cmd.op == AudioOp::SceneChanged;
       }
@@ -328,12 +331,12 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         toPrepare.resize(std::min(toPrepare.size(), TextCache::kDefaultCapacity / 2));
         prepared = 0;
       }
-      const double deadline = pacer.Deadline(SteadySeconds());
-      while (prepared < toPrepare.size() && SteadySeconds() < deadline - FramePacer::kMargin) {
+      const double spareUntil = pacer.SpareUntil(start);
+      while (prepared < toPrepare.size() && SteadySeconds() < spareUntil) {
         const TextImage& t = toPrepare[prepared++];
         screen->PrepareText(t.text, t.pixelSize, t.bold);
       }
-      SleepUntil(deadline);
+      SleepUntil(pacer.Deadline(SteadySeconds()));
       screen->Present();
       pacer.Presented(SteadySeconds());
     }

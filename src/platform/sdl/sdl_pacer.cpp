@@ -43,6 +43,14 @@ void FramePacer::Unseen(double now) {
   lastFrameFor_ = now;
 }
 
+double FramePacer::SpareUntil(double start) const {
+  if (lastFrameFor_ <= 0) return 0;
+  if (ClockPaced()) return deadline_ > 0 ? deadline_ - kMargin : 0;
+  // Presents that wait for the display: the next refresh is about a period after this frame's
+  // work began, right after the last present returned.
+  return start + period_ - 2 * kMargin;
+}
+
 void FramePacer::WorkDone(double start, double end) {
   work_[workAt_] = std::max(0.0, end - start);
   workAt_ = (workAt_ + 1) % work_.size();

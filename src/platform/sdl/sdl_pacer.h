@@ -44,6 +44,11 @@ class FramePacer {
   // A frame went by unseen (a minimised window): the beat starts afresh when drawing resumes.
   void Unseen(double now);
 
+  // Until when the frame whose work began at `start` may do work it can leave for later (making
+  // text images ahead) without missing its present; 0 before the first present, so that the
+  // first frame goes out at once.
+  double SpareUntil(double start) const;
+
   // The work of this frame ran from `start` to `end`.
   void WorkDone(double start, double end);
   // The frame was presented at `at`: the next deadline is set one period on.
