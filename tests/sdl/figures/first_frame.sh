@@ -2,17 +2,18 @@
 # Start to first frame of the desktop window under Xvfb, with the sound device working (SDL's
 # dummy driver) and with none that works (no driver named: SDL tries the system's, which fails
 # on a machine without sound), and the peak memory of a few seconds in the menu.
-#   tests/sdl/figures/first_frame.sh [BINARY] [RUNS]
+#   tests/sdl/figures/first_frame.sh [BINARY] [RUNS] [WIDTHxHEIGHT]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../../.." && pwd)"
 bin="${1:-$root/build/release/trovique}"
 runs="${2:-9}"
+size="${3:-540x960}"
 work="$(mktemp -d)"
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 cc -O2 -shared -fPIC -o "$work/present_hook.so" "$here/present_hook.c" -ldl
 display=":$((200 + RANDOM % 500))"
-Xvfb "$display" -screen 0 700x1100x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "$((${size%x*} + 100))x$((${size#*x} + 100))x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
@@ -21,7 +22,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 once() {
   rm -rf "$work/data" "$work/frames.txt"
   TROVIQUE_PRESENT_LOG="$work/frames.txt" LD_PRELOAD="$work/present_hook.so" \
-    "$bin" --data-dir "$work/data" >/dev/null 2>&1 &
+    "$bin" --data-dir "$work/data" --screen "$size" >/dev/null 2>&1 &
   local game=$!
   sleep 1.5
   kill -TERM "$game"
@@ -35,5 +36,5 @@ without="$(unset SDL_AUDIODRIVER; for _ in $(seq "$runs"); do once; done | media
 echo "start to first frame, a working sound device (dummy): $with"
 echo "start to first frame, no working sound device:        $without"
 rm -rf "$work/data"
-SDL_AUDIODRIVER=dummy /usr/bin/time -v timeout -s TERM 5 "$bin" --data-dir "$work/data" >/dev/null 2>"$work/time.txt" || true
-echo "peak memory, 5 s in the menu (540 x 960): $(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt" | awk '{printf "%.1f MB", $1 / 1024}')"
+SDL_AUDIODRIVER=dummy /usr/bin/time -v timeout -s TERM 5 "$bin" --data-dir "$work/data" --screen "$size" >/dev/null 2>"$work/time.txt" || true
+echo "peak memory, 5 s in the menu ($size): $(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt" | awk '{printf "%.1f MB", $1 / 1024}')"

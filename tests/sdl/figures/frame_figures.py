@@ -2,7 +2,7 @@
 """Figures from the present hook's stamps: per phase, the frame rate, the intervals between
 presents (median, p99, worst, how many over 17.5 ms and 25 ms), the process's CPU as a share of
 one core, and the main thread's CPU per frame; and the time from the start to the first frame.
-  frame_figures.py FRAMES [MARKS]
+  frame_figures.py FRAMES [MARKS] [--worst]
 MARKS: lines "name realtime_ns"; each phase runs from its mark to the next."""
 import sys
 
@@ -27,7 +27,7 @@ def main():
     frames = [r for r in presents if r[4] == kind]
     print(f"start to first frame: {(frames[0][1] - start[1]) / 1e6:.1f} ms")
     marks = []
-    if len(sys.argv) > 2:
+    if len(sys.argv) > 2 and sys.argv[2] != "--worst":
         marks = [(n, int(t)) for n, t in (line.split() for line in open(sys.argv[2]) if line.strip())]
     phases = [(marks[i][0], marks[i][1], marks[i + 1][1]) for i in range(len(marks) - 1)
               if marks[i][0] != "start"]
@@ -46,6 +46,13 @@ def main():
         print(f"{name:8} {secs:5.0f} {len(iv) / secs:6.2f} {pct(iv, 50):7.2f} {pct(iv, 99):6.2f} "
               f"{max(iv):6.2f} {sum(v > 17.5 for v in iv):5} {sum(v > 25 for v in iv):4} "
               f"{cpu:5.1f} {pct(work, 50):13.2f}")
+    if "--worst" in sys.argv:
+        # The longest intervals, when they came (seconds from the first frame) and the main
+        # thread's CPU in each: work that ran long, or a wait for the scheduler.
+        iv = [((b[1] - a[1]) / 1e6, (b[1] - frames[0][1]) / 1e9, (b[3] - a[3]) / 1e6)
+              for a, b in zip(frames, frames[1:])]
+        for ms, at, cpu in sorted(iv, reverse=True)[:8]:
+            print(f"  {ms:6.2f} ms at {at:7.2f} s, main thread CPU {cpu:5.2f} ms")
 
 
 if __name__ == "__main__":

@@ -83,3 +83,5 @@ mark end
 kill -TERM "$game"
 wait "$game" || true
 python3 "$here/frame_figures.py" "$work/frames.txt" "$marks"
+# The stamps and the phases' marks, kept for a closer look when asked.
+if [ -n "${TROVIQUE_FIGURES_KEEP:-}" ]; then cp "$work/frames.txt" "$marks" "$TROVIQUE_FIGURES_KEEP/"; fi
