@@ -10,7 +10,8 @@ bin="${1:-$root/build/release/trovique}"
 runs="${2:-9}"
 size="${3:-540x960}"
 work="$(mktemp -d)"
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+xvfb=""
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 cc -O2 -shared -fPIC -o "$work/present_hook.so" "$here/present_hook.c" -ldl
 display=":$((200 + RANDOM % 500))"
 Xvfb "$display" -screen 0 "$((${size%x*} + 100))x$((${size#*x} + 100))x24" -nolisten tcp >/dev/null 2>&1 &

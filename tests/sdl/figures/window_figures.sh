@@ -14,7 +14,8 @@ seconds="${3:-300}"
 w="${size%x*}"
 h="${size#*x}"
 work="$(mktemp -d)"
-trap 'kill "$game" "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+game="" xvfb=""
+trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
 cc -O2 -shared -fPIC -o "$work/present_hook.so" "$here/present_hook.c" -ldl
 
