@@ -18,6 +18,13 @@ void ObjectQueue::Push(platform::GameObject* o) {
   items_.push_back(o);
 }
 
+platform::GameObject* ObjectQueue::TakeAt(size_t i) {
+  platform::GameObject* taken = items_[head_ + i];
+  for (size_t j = head_ + i; j > head_; --j) items_[j] = items_[j - 1];
+  ++head_;
+  return taken;
+}
+
 void ObjectPooler::OnCreate() {
   Instance = this;
 }
@@ -61,9 +68,14 @@ platform::GameObject* ObjectPooler::SpawnFromPool(std::string_view tag, platform
   ObjectQueue& queue = it->second;
   if (queue.Empty()) ExpandPool(tag, 1);
   if (queue.Empty()) return nullptr;  // no definition to grow from
-  platform::GameObject* obj = queue.Front();
-  queue.Pop();
-  if (obj->ActiveSelf()) ++handOutsInPlay_;  // still falling: it is simply placed anew
+  // A shape still falling stands in the queue from its own hand-out: handing it out again would
+  // snatch it from mid-screen. The first entry of one not in play goes out; only when every
+  // pooled shape is in play does the front one go, and it is simply placed anew.
+  size_t pick = 0;
+  while (pick < queue.Size() && queue.At(pick)->ActiveSelf()) ++pick;
+  if (pick == queue.Size()) pick = 0;
+  platform::GameObject* obj = queue.TakeAt(pick);
+  if (obj->ActiveSelf()) ++handOutsInPlay_;
 
   // A shape may come back while a pull-in still holds it shrunk and without contact (the pull-in
   // ended with its owner, or the shape's turn came again before it ended): hand it out whole, as

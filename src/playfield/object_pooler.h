@@ -29,6 +29,8 @@ class ObjectQueue {
   void Pop() { ++head_; }
   void Push(platform::GameObject* o);
   platform::GameObject* At(size_t i) const { return items_[head_ + i]; }
+  // Takes out the entry at i; the entries before it keep their order and their turn.
+  platform::GameObject* TakeAt(size_t i);
 
  private:
   std::vector<platform::GameObject*> items_;
@@ -58,7 +60,7 @@ class ObjectPooler : public platform::ComponentOf<ObjectPooler> {
 
   // Clones made for the tag since scene start (the pool's size plus any growth).
   int ClonesOf(std::string_view tag) const;
-  // Hand-outs that took an object still in play (a pool too small for the field).
+  // Hand-outs that took an object still in play: only when every pooled object of the tag is.
   int HandOutsInPlay() const { return handOutsInPlay_; }
 
  private:

@@ -123,6 +123,23 @@ TEST_F(PoolScene, AnObjectStillFallingIsPlacedAnewAndStaysActive) {
   EXPECT_EQ(pooler->HandOutsInPlay(), 1);
 }
 
+// The queue still holds a falling shape from its hand-out; its turn comes while another shape of
+// the pool waits off the field, and the waiting one goes out instead.
+TEST_F(PoolScene, AShapeInPlayIsPassedOverWhileAnotherWaits) {
+  Build({{"Enemy", 2}});
+  GameObject* a = Out("Enemy");
+  pooler->ReturnToPool(a);
+  GameObject* b = Out("Enemy");
+  ASSERT_EQ(Out("Enemy"), a);  // both falling now; the queue reads a, b, a
+  pooler->ReturnToPool(b);
+  EXPECT_EQ(Out("Enemy"), b);  // a's entry stands first, but a is still falling
+  EXPECT_EQ(pooler->HandOutsInPlay(), 0);
+  EXPECT_TRUE(a->ActiveSelf());
+  EXPECT_EQ(Out("Enemy"), a);  // every shape in play: the front one, placed anew
+  EXPECT_EQ(pooler->HandOutsInPlay(), 1);
+  EXPECT_EQ(pooler->ClonesOf("Enemy"), 2);
+}
+
 TEST_F(PoolScene, AMissingPoolWarnsAndHandsOutNothing) {
   Build({{"Enemy", 1}});
   EXPECT_EQ(Out("Star"), nullptr);

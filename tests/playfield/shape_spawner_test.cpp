@@ -256,8 +256,8 @@ TEST_F(Spawner, AnImitationSpawnOnAnEmptyFieldReleasesOnlyTheCircle) {
 }
 
 // Level 15 at its own rate for its whole time, plain and with the imitation switching on and
-// off: no pool grows. (A shape may still be placed anew while it falls: its queue holds it once
-// for its hand-out and once for its return, and the kinds are drawn at random.)
+// off: no pool grows, and no shape is taken from mid-screen back to the top while another of its
+// kind waits off the field.
 struct RateCase {
   const char* name;
   bool imitation;
@@ -265,7 +265,7 @@ struct RateCase {
 
 class Level15Rate : public Spawner, public ::testing::WithParamInterface<RateCase> {};
 
-TEST_P(Level15Rate, PoolsNeverGrow) {
+TEST_P(Level15Rate, PoolsNeverGrowNorSnatchAFallingShape) {
   StartSpawning(15, {{keys::kCircleImitationPowerUpgradeLevel, 5}});
   uint32_t lastBeforePlay = 0;
   for (const auto& o : h.scene().Objects()) lastBeforePlay = std::max(lastBeforePlay, o->Id());
@@ -280,6 +280,7 @@ TEST_P(Level15Rate, PoolsNeverGrow) {
     EXPECT_EQ(pooler().ClonesOf(t), layout::kKindPoolSize) << t;
   }
   EXPECT_GT(Total(), 120);
+  EXPECT_EQ(pooler().HandOutsInPlay(), 0);
   // Nothing is created during play but bursts (and bullets, which this run fires none of).
   for (const auto& o : h.scene().Objects()) {
     if (o->Id() > lastBeforePlay) {
