@@ -20,6 +20,11 @@ void FieldView::Apply(float fieldScale) {
   if (!camera || w <= 0 || h <= 0) return;
   camera->halfHeight =
       layout::ViewHalfHeight(static_cast<float>(w) / static_cast<float>(h), fieldScale);
+  if (border && playField) {
+    const platform::Vec3 at = border->WorldPosition();
+    const float y = layout::BorderWorldY(camera->halfHeight, playField->LocalScale().y);
+    if (at.y != y) border->SetWorldPosition({at.x, y, at.z});
+  }
 }
 
 }  // namespace playfield

@@ -12,6 +12,8 @@ class FieldView : public platform::ComponentOf<FieldView> {
   static constexpr const char* kTypeName = "FieldView";
 
   platform::GameObject* playField = nullptr;  // set in the scene: "PlayableObjects"
+  // Set in the scene: "Border", kept just below the bottom of the view, whatever the screen.
+  platform::GameObject* border = nullptr;
 
   // Before the screen fitter decides (it is created later): on screens where it needs a wider
   // view the fitter always fits, so the view is sized for the fitted field.

@@ -30,6 +30,14 @@ inline float SpawnY(float viewHalfHeight, float fieldScale) {
 // The bottom border: below the piece's row and below the screen, so shapes leave the view first.
 inline constexpr float kBorderY = -6.2f;
 inline constexpr platform::Vec2 kBorderHalf{6, 0.5f};
+// The border's world centre for a camera of the given half-height at y = 0 and a field at the
+// given scale: a shape (half a unit high, its contact circle 0.4) touches it only once its top
+// is below the view's bottom edge, with a tenth of a shape to spare.
+inline constexpr float kShapeHalfHeight = 0.5f;
+inline float BorderWorldY(float viewHalfHeight, float fieldScale) {
+  const float top = -viewHalfHeight - (kShapeHalfHeight + 0.4f + 0.1f) * fieldScale;
+  return top - kBorderHalf.y * fieldScale;
+}
 
 // Lanes run from below the screen's bottom edge to above the spawn row, so that a shape is inside
 // its lane (and the frame) from the moment it appears, on the full and on the fitted layout.

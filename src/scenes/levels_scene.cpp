@@ -333,6 +333,7 @@ void BuildLevelsScene(Scene& scene) {
   BuildLevelsServices(parts);
 
   view.playField = parts.playField;
+  view.border = scene.Find("Border");
 
   gm.player = parts.player;
 }

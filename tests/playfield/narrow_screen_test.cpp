@@ -77,6 +77,34 @@ INSTANTIATE_TEST_SUITE_P(Phones, NarrowScreen,
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
+// A shape that nobody collects leaves through the bottom border, and only once the whole of it is
+// below the screen's edge: before, the border took shapes with a quarter to a half of them still
+// in view.
+TEST_P(NarrowScreen, ShapesLeaveAtTheBottomOnlyOnceWhollyOutOfView) {
+  const Phone& p = GetParam();
+  testing_support::Harness h(ScreenOptions(p.w, p.h));
+  h.store().SetInt(keys::kShowTutorial1, 1);
+  h.Load("Levels");
+  h.Find("ShapeSpawner")->SetActive(false);
+  h.Frames(2);
+  const auto* camera = h.Get<platform::Camera>("MainCamera");
+  const GameObject* field = h.Find(layout::kPlayFieldName);
+  const float scale = field->LocalScale().x;
+  const float viewBottom = camera->Object().WorldPosition().y - camera->halfHeight;
+  for (const char* tag : {"Enemy", "Triangle", "Square", "Circle"}) {
+    // In the last lane, away from the piece in the first.
+    GameObject* shape = playfield::ObjectPooler::Instance.Get()->SpawnFromPool(
+        tag, {layout::kLaneX[3] * scale, 0, 0}, 0);
+    ASSERT_NE(shape, nullptr);
+    shape->SetLocalScale({scale, scale, 1});
+    for (int i = 0; i < 5 * 60 && shape->ActiveSelf(); ++i) h.Frames(1);
+    ASSERT_FALSE(shape->ActiveSelf()) << tag << " never left";
+    const float top = shape->WorldPosition().y + 0.5f * scale;
+    EXPECT_LE(top, viewBottom) << tag << " left with " << (top - viewBottom) / scale
+                               << " of its height in view";
+  }
+}
+
 // Where the lanes fit, the camera keeps its view; only where even the fitted lanes would not fit
 // does it show more, and then the lanes' edges are just on the screen.
 TEST(NarrowScreenView, WidensOnlyWhereTheFittedLanesWouldNotFit) {
