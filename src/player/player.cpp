@@ -58,13 +58,7 @@ void Player::OnContactBegin(platform::GameObject& other) {
 
   if (playerController && playerController->isSquarePowerOn) {
     other.SetActive(false);
-    const std::string& tag = other.Tag();
-    const platform::GameObject* burst = nullptr;
-    if (tag == playfield::kEnemyTag) burst = particleEffectTemplate;
-    if (tag == playfield::kTriangleTag) burst = particleEffectTemplateTriangle;
-    if (tag == playfield::kSquareTag) burst = particleEffectTemplateSquare;
-    if (tag == playfield::kCircleTag) burst = particleEffectTemplateCircle;
-    playfield::BurstEffect::Spawn(burst, other.WorldPosition());
+    playfield::BurstEffect::Spawn(BurstFor(other.Tag()), other.WorldPosition());
     CollectShape(*shape);
     PlaySound(shieldSound);
     if (cameraShake) cameraShake->Shake(0.2f, 0.1f);
@@ -76,6 +70,18 @@ void Player::OnContactBegin(platform::GameObject& other) {
     return;
   }
 
+  // The countdown after a paid continue: the piece takes no input until "GO!", so a shape left on
+  // the field (the offer clears all but circles) must not end the level the player paid to go
+  // on with. It glances off the piece instead.
+  level::GameManager* gm = level::GameManager::Instance.Get();
+  if (gm && gm->isPaused && !gm->isGameOver && !gm->isWinning) {
+    other.SetActive(false);
+    playfield::BurstEffect::Spawn(BurstFor(other.Tag()), other.WorldPosition());
+    shape->Collect();
+    PlaySound(shieldSound);
+    return;
+  }
+
   other.SetActive(false);
   if (cameraShake) cameraShake->Shake(0.5f, 0.3f);
   const platform::GameObject* own =
@@ -84,6 +90,14 @@ void Player::OnContactBegin(platform::GameObject& other) {
                                             : particleEffectTemplateCircle;
   playfield::BurstEffect::Spawn(own, other.WorldPosition());
   GameOver(*shape);
+}
+
+const platform::GameObject* Player::BurstFor(const std::string& tag) const {
+  if (tag == playfield::kEnemyTag) return particleEffectTemplate;
+  if (tag == playfield::kTriangleTag) return particleEffectTemplateTriangle;
+  if (tag == playfield::kSquareTag) return particleEffectTemplateSquare;
+  if (tag == playfield::kCircleTag) return particleEffectTemplateCircle;
+  return nullptr;
 }
 
 void Player::CollectShape(playfield::FallingShape& shape) {

@@ -48,6 +48,7 @@ class Player : public platform::ComponentOf<Player> {
 
  private:
   void CollectShape(playfield::FallingShape& shape);
+  const platform::GameObject* BurstFor(const std::string& tag) const;
   void GameOver(playfield::FallingShape& shape);
   platform::Sequence TransformShape(platform::Weak<playfield::FallingShape> shape);
 

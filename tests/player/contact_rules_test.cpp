@@ -121,6 +121,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, Fatal,
                                                      "Enemy", "ParticleEffectTemplateCircle"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A paid continue starts a countdown during which the piece cannot move; a circle the offer left
+// falling in its lane used to end the level then, before the player could act. It glances off,
+// and from "GO!" on a wrong shape ends the level again.
+TEST_F(Contacts, AContinueIsNotLostToAShapeThatArrivesBeforeGo) {
+  StartAs(PlayerShape::Triangle);
+  gm().currentTime = gm().currentLevelPreset->time - 20;  // 20 s played: the offer is made
+  Hit("Enemy");
+  ASSERT_TRUE(gm().isContinuePanelActive);
+  gm().ContinueGame();
+  h.Frames(1);
+  ASSERT_TRUE(gm().isPaused);
+  GameObject* circle = Hit("Circle");
+  EXPECT_FALSE(circle->ActiveSelf());
+  EXPECT_FALSE(gm().isGameOver);
+  EXPECT_TRUE(piece().ActiveSelf());
+  EXPECT_EQ(Bursts("ParticleEffectTemplateCircle"), 1);
+  RunCountdown();
+  Hit("Circle");
+  EXPECT_TRUE(gm().isGameOver);
+  EXPECT_TRUE(h.Find("GameOverPanel")->ActiveSelf());
+}
+
 struct AbsorbCase {
   const char* tag;
   const char* burst;
