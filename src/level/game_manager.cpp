@@ -144,6 +144,7 @@ void GameManager::StartCountdown(float elapsedTime) {
 }
 
 platform::Sequence GameManager::Countdown(float elapsedTime) {
+  countdownRunning_ = true;
   ShowLabel(countdownText, true);
   ShowLabel(countdownCurrentLevelText, true);
   SetText(countdownCurrentLevelText, Translate(phrases::kLevel) + std::to_string(CurrentLevel));
@@ -158,6 +159,7 @@ platform::Sequence GameManager::Countdown(float elapsedTime) {
   SetText(countdownText, kGo);
   isPaused = false;
   co_await platform::WaitSeconds(1);
+  countdownRunning_ = false;
   Show(advicePanel, false);
   ShowLabel(countdownText, false);
   ShowLabel(countdownCurrentLevelText, false);
@@ -222,6 +224,7 @@ void GameManager::OnFrame() {
       engine.Time().timeScale = isPaused ? 0.0f : 1.0f;
       Show(pausePanel, isPaused);
       escPressed = true;
+      pausedInCountdown_ = false;
     }
   }
 
@@ -230,7 +233,15 @@ void GameManager::OnFrame() {
 }
 
 void GameManager::PauseOnFocusLost() {
-  if (isPaused || isGameOver || isWinning) return;
+  if (isGameOver || isWinning) return;
+  if (isPaused && countdownRunning_ && !pausedInCountdown_) {
+    // The countdown would reach "GO!" and start play with nobody at the keys.
+    pausedInCountdown_ = true;
+    Show(pausePanel, true);
+    GetEngine().Time().timeScale = 0;
+    return;
+  }
+  if (isPaused) return;
   isPaused = true;
   Show(pausePanel, true);
   GetEngine().Time().timeScale = 0;
@@ -238,6 +249,13 @@ void GameManager::PauseOnFocusLost() {
 
 void GameManager::PauseOn() {
   PlaySound(clickSound);
+  if (pausedInCountdown_) {
+    // Back from a pause taken during the countdown: it goes on, and "GO!" releases the piece.
+    pausedInCountdown_ = false;
+    Show(pausePanel, false);
+    GetEngine().Time().timeScale = 1;
+    return;
+  }
   isPaused = !isPaused;
   Show(pausePanel, isPaused);
   GetEngine().Time().timeScale = isPaused ? 0.0f : 1.0f;

@@ -140,6 +140,11 @@ class GameManager : public platform::ComponentOf<GameManager> {
   void UpdateTimerText();
   void LoadCoinCount();
   void PauseOnFocusLost();
+  // A countdown (the first, or the one after a continue) is running.
+  bool countdownRunning_ = false;
+  // Focus was lost during a countdown: time stands and the pause panel is up, while `isPaused`
+  // keeps holding the piece until "GO!".
+  bool pausedInCountdown_ = false;
   void PlaySound(const std::string& clip);
   const std::string& Translate(const char* phrase) const;
 };

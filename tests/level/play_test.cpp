@@ -179,6 +179,50 @@ TEST_F(Playing, LostFocusPausesLikeThePauseButton) {
   EXPECT_FALSE(gm().isPaused);
 }
 
+// The first countdown and the one after a continue end in "GO!" and play: a window left during
+// either pauses them, and the pause panel is there when the player comes back.
+struct CountdownFocusCase {
+  const char* name;
+  bool afterContinue;
+};
+
+class CountdownFocus : public LevelScene,
+                       public ::testing::WithParamInterface<CountdownFocusCase> {};
+
+TEST_P(CountdownFocus, LostFocusDuringTheCountdownPausesIt) {
+  Start(2);
+  if (GetParam().afterContinue) {
+    RunCountdown();
+    gm().currentTime = gm().currentLevelPreset->time - 20;
+    gm().GameOver();
+    ASSERT_TRUE(gm().isContinuePanelActive);
+    gm().ContinueGame();
+  }
+  h.Seconds(1.5);
+  ASSERT_TRUE(gm().isPaused);
+  platform::FrameInput in;
+  in.focusLost = true;
+  h.Frames(1, in);
+  EXPECT_TRUE(Shown("PausePanel"));
+  EXPECT_FLOAT_EQ(h.engine().Time().timeScale, 0);
+  h.Seconds(5);  // nobody at the keys: "GO!" never comes
+  EXPECT_EQ(Text("CountdownText"), "2");
+  EXPECT_TRUE(gm().isPaused);
+  EXPECT_TRUE(Shown("PausePanel"));
+  ASSERT_TRUE(h.Press("ResumeButton"));
+  EXPECT_FALSE(Shown("PausePanel"));
+  EXPECT_FLOAT_EQ(h.engine().Time().timeScale, 1);
+  EXPECT_TRUE(gm().isPaused);  // still counting down: the piece waits for "GO!"
+  h.Seconds(2.5);
+  EXPECT_EQ(Text("CountdownText"), std::string(GameManager::kGo));
+  EXPECT_FALSE(gm().isPaused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountdownFocus,
+                         ::testing::Values(CountdownFocusCase{"First", false},
+                                           CountdownFocusCase{"AfterAContinue", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Playing, LostFocusLeavesTheEndPanelsAlone) {
   gm().GameOver();
   platform::FrameInput in;
