@@ -42,6 +42,20 @@ bool Inside(const Rect& inner, const Rect& outer) {
          inner.center.y + inner.half.y <= outer.center.y + outer.half.y;
 }
 
+// Drivers press the developer buttons as a player would, at their centres: each must be the
+// button found there, apart from the other and from every panel. Both once sat on one spot.
+TEST(MenuLayout, TheDeveloperButtonsEachTakeThePressAtTheirOwnCentre) {
+  MenuScene m;
+  m.Load();
+  for (const char* name : {"DeleteSavedProgressButton", "MoreLevelsButton"}) {
+    const Rect r = RectOf(m, name);
+    const platform::Button* hit = m.h.engine().HitButton(r.center);
+    ASSERT_NE(hit, nullptr) << name;
+    EXPECT_EQ(hit->Object().Name(), name);
+  }
+  EXPECT_FALSE(Overlap(RectOf(m, "DeleteSavedProgressButton"), RectOf(m, "MoreLevelsButton")));
+}
+
 TEST(MenuLayout, PathDotsLieUnderTheLevelButtonsAndInTheGapsBetweenThem) {
   MenuScene m;
   m.Load({{pk::kMaxLevelReached, 1}});  // every lock shown
