@@ -24,6 +24,10 @@ inline constexpr const char* kUnlockCircleShapeUnlocked =
     "UnlockCircleShapeUnlocked";  // default 0, 0 or 1
 inline constexpr const char* kCircleImitationPowerUpgradeLevel =
     "CircleImitationPowerUpgradeLevel";  // default 0, 0..5
+// Options switches, 0 off or 1 on.
+inline constexpr const char* kReduceMotion = "ReduceMotion";  // default 0
+inline constexpr const char* kVibration = "Vibration";        // default 1
+inline constexpr const char* kReminders = "Reminders";        // default 1
 
 // Floats.
 inline constexpr const char* kMusicVolume = "MusicVolume";      // default 0.2
@@ -34,6 +38,9 @@ inline constexpr int kMaxLevelReachedDefault = 1;
 inline constexpr int kSelectedLevelDefault = 1;
 inline constexpr float kMusicVolumeDefault = 0.2f;
 inline constexpr float kEffectsVolumeDefault = 1.0f;
+inline constexpr int kReduceMotionDefault = 0;
+inline constexpr int kVibrationDefault = 1;
+inline constexpr int kRemindersDefault = 1;
 
 // "MenuMethod" values.
 inline constexpr int kMenuMain = 0;

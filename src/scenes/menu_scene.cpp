@@ -12,6 +12,7 @@
 #include "effects/image_green_fader.h"
 #include "effects/image_yellow_fader.h"
 #include "effects/rotate_ui_image.h"
+#include "menus/option_switch.h"
 #include "menus/page_marker.h"
 #include "menus/progress_summary.h"
 #include "menus/ui_manager.h"
@@ -604,7 +605,7 @@ void BuildResetConfirm(Scene& s, Built& b, GameObject* panel) {
   platform::Engine* engine = &s.GetEngine();
   // The button comes first so that the question, once shown, is drawn over it.
   Scene* scene = &s;
-  TextButton(s, "ResetProgressButton", panel, {0, -600}, {780, 140}, kDanger, "MenuResetProgress",
+  TextButton(s, "ResetProgressButton", panel, {0, -720}, {780, 140}, kDanger, "MenuResetProgress",
              art::sprite::kIconRetry, [scene, ui] {
                if (ui->audioSource) ui->audioSource->Play();
                if (GameObject* c = scene->Find("ResetConfirmPanel")) c->SetActive(true);
@@ -644,28 +645,65 @@ void BuildResetConfirm(Scene& s, Built& b, GameObject* panel) {
   confirm.SetActive(false);
 }
 
+// The switches, one row each of the table in menus/option_switch.h: the whole row is the button,
+// 140 reference pixels high (47 CSS pixels on a 360-wide phone), the caption on the left and the
+// track with its knob on the right.
+void SwitchRows(Scene& s, Built& b, GameObject* card, float top) {
+  constexpr float kRowHeight = 140, kRowGap = 10, kTrackW = 150, kTrackH = 76;
+  constexpr float kKnob = 60;
+  float y = top - kRowHeight * 0.5f;
+  for (const menus::SwitchDef& def : menus::kOptionSwitches) {
+    GameObject& row = Node(s, def.name, card, {0, y}, {880, kRowHeight});
+    auto& bg = AddImage(row, {}, Color::FromBytes(255, 255, 255, 14), 28);
+    bg.preserveAspect = false;
+    auto& sw = row.AddComponent<menus::OptionSwitch>();
+    auto& button = row.AddComponent<platform::Button>();
+    menus::OptionSwitch* swp = &sw;
+    button.BindInScene([swp] { swp->Toggle(); });
+    Text(s, "Caption", &row, {-110, 0}, {620, kRowHeight}, def.phrase, 46, kText,
+         platform::TextAlign::Left, true);
+    GameObject& track = Node(s, "Track", &row, {440 - kTrackW * 0.5f - 24, 0}, {kTrackW, kTrackH});
+    auto& trackImage = AddImage(track, {}, kSecondary, kTrackH * 0.5f);
+    trackImage.preserveAspect = false;
+    GameObject& knob = Node(s, "Knob", &track, {0, 0}, {kKnob, kKnob});
+    AddImage(knob, {}, kText, kKnob * 0.5f).preserveAspect = false;
+    sw.key = def.key;
+    sw.defaultValue = def.defaultValue;
+    sw.track = &trackImage;
+    sw.knob = knob.GetComponent<platform::UiRect>();
+    sw.knobTravel = (kTrackW - kTrackH) * 0.5f;
+    sw.onColor = kAccent;
+    sw.offColor = Color::FromBytes(70, 78, 108);
+    sw.clickSource = b.ui->audioSource;
+    y -= kRowHeight + kRowGap;
+  }
+}
+
 void BuildOptionsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   GameObject* p = &panel.Object();
   auto* ui = b.ui;
   ui->optionsPanelCanvas = &panel;
   Header(s, p, "MenuOptionsTitle", "OptionsToMenuButton", [ui] { ui->OptionsToMenu(); });
 
-  GameObject& sound = Card(s, "SoundCard", p, {0, 380}, {960, 520});
+  GameObject& sound = Card(s, "SoundCard", p, {0, 520}, {960, 380});
   ui->musicSlider =
-      &VolumeRow(s, &sound, "MusicSlider", 110, "MenuMusic", [ui] { ui->OnMusicVolumeChanged(); });
-  ui->effectsSlider = &VolumeRow(s, &sound, "EffectsSlider", -130, "MenuEffects",
+      &VolumeRow(s, &sound, "MusicSlider", 80, "MenuMusic", [ui] { ui->OnMusicVolumeChanged(); });
+  ui->effectsSlider = &VolumeRow(s, &sound, "EffectsSlider", -90, "MenuEffects",
                                  [ui] { ui->OnEffectsVolumeChanged(); });
 
-  GameObject& language = Card(s, "LanguageCard", p, {0, -60}, {960, 260});
+  GameObject& language = Card(s, "LanguageCard", p, {0, 200}, {960, 230});
   Text(s, "LanguageCaption", &language, {0, 60}, {800, 70}, "MenuLanguage", 46, kText,
        platform::TextAlign::Left, true);
-  GameObject& dd = Node(s, "LanguageDropdown", &language, {0, -40}, {800, 120});
+  GameObject& dd = Node(s, "LanguageDropdown", &language, {0, -45}, {800, 120});
   auto& dropdown = dd.AddComponent<platform::Dropdown>();
   dropdown.options = {menus::kEnglish, menus::kSpanish};
   dropdown.OnValueChanged([ui](int) { ui->ChangeLanguage(); });
   ui->languageDropdown = &dropdown;
 
-  TextButton(s, "OptionsToAboutButton", p, {0, -400}, {780, 160}, kSecondary, "MenuAbout",
+  GameObject& switches = Card(s, "SwitchesCard", p, {0, -180}, {960, 480});
+  SwitchRows(s, b, &switches, 225);
+
+  TextButton(s, "OptionsToAboutButton", p, {0, -530}, {780, 140}, kSecondary, "MenuAbout",
              art::sprite::kIconLevels, [ui] { ui->OptionsToAbout(); });
   BuildResetConfirm(s, b, p);
 }

@@ -56,6 +56,36 @@ TEST(MenuLayout, TheDeveloperButtonsEachTakeThePressAtTheirOwnCentre) {
   EXPECT_FALSE(Overlap(RectOf(m, "DeleteSavedProgressButton"), RectOf(m, "MoreLevelsButton")));
 }
 
+// The options panel with its switches: the cards and buttons keep off each other, and on a phone
+// 360 CSS pixels wide every switch row is a target of at least 44 pixels each way.
+TEST(MenuLayout, OptionsCardsKeepApartAndSwitchesAreFingerSized) {
+  auto o = testing_support::Harness::Defaults();
+  o.screenW = 360;
+  o.screenH = 740;
+  MenuScene m(o);
+  m.Load();
+  const std::vector<std::string> blocks = {"OptionsToMenuButton",  "SoundCard",
+                                           "LanguageCard",         "SwitchesCard",
+                                           "OptionsToAboutButton", "ResetProgressButton"};
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    for (size_t j = i + 1; j < blocks.size(); ++j) {
+      EXPECT_FALSE(Overlap(RectOf(m, blocks[i]), RectOf(m, blocks[j])))
+          << blocks[i] << " and " << blocks[j];
+    }
+  }
+  const Rect card = RectOf(m, "SwitchesCard");
+  std::vector<Rect> rows;
+  for (const char* row : {"ReduceMotionSwitch", "VibrationSwitch", "RemindersSwitch"}) {
+    const Rect r = RectOf(m, row);
+    EXPECT_GE(2 * r.half.y, 44.0f) << row;
+    EXPECT_GE(2 * r.half.x, 44.0f) << row;
+    EXPECT_TRUE(Inside(r, card)) << row;
+    EXPECT_TRUE(Inside(RectOf(m, std::string(row) + "/Track"), r)) << row;
+    for (const Rect& other : rows) EXPECT_FALSE(Overlap(r, other)) << row;
+    rows.push_back(r);
+  }
+}
+
 TEST(MenuLayout, PathDotsLieUnderTheLevelButtonsAndInTheGapsBetweenThem) {
   MenuScene m;
   m.Load({{pk::kMaxLevelReached, 1}});  // every lock shown

@@ -339,6 +339,55 @@ TEST(MenuOptions, SlidersStoreAndApplyTheVolumes) {
   EXPECT_FLOAT_EQ(m.Component<platform::AudioSource>("UiManager")->Volume(), 0.3f);
 }
 
+// The three switches: each row flips its stored int with the menu's click, waits for the next save
+// as the volumes do, shows its state by the knob's side, and the next start of the menu reads it.
+TEST(MenuOptions, SwitchesStoreTheirKeysAndShowTheirState) {
+  struct Case {
+    const char* row;
+    const char* key;
+    int byDefault;
+  };
+  for (const Case& c :
+       {Case{"ReduceMotionSwitch", pk::kReduceMotion, 0},
+        Case{"VibrationSwitch", pk::kVibration, 1}, Case{"RemindersSwitch", pk::kReminders, 1}}) {
+    SCOPED_TRACE(c.row);
+    MenuScene m;
+    m.Load();
+    ASSERT_TRUE(m.h.Press("MenuToOptionsButton"));
+    m.h.Seconds(kTransitionSeconds);
+    const auto knobX = [&] {
+      return m.Component<platform::UiRect>(std::string(c.row) + "/Knob")->position.x;
+    };
+    EXPECT_EQ(knobX() > 0, c.byDefault == 1);
+    EXPECT_FALSE(m.h.store().HasKey(c.key));
+    EXPECT_EQ(m.EffectsPlaysOf([&] { m.Component<platform::Button>(c.row)->Click(); }), 1);
+    EXPECT_EQ(m.h.store().GetInt(c.key, -1), 1 - c.byDefault);
+    EXPECT_EQ(knobX() > 0, c.byDefault == 0);
+    EXPECT_EQ(m.Saved().count(c.key), 0u) << "a switch waits for the next save";
+    m.Load();
+    ASSERT_TRUE(m.h.Press("MenuToOptionsButton"));
+    m.h.Seconds(kTransitionSeconds);
+    EXPECT_EQ(knobX() > 0, c.byDefault == 0);
+    ASSERT_TRUE(m.h.Press(c.row));
+    EXPECT_EQ(m.h.store().GetInt(c.key, -1), c.byDefault);
+  }
+}
+
+TEST(MenuOptions, SwitchCaptionsInBothLanguages) {
+  MenuScene m;
+  m.Load();
+  ASSERT_TRUE(m.h.Press("MenuToOptionsButton"));
+  m.h.Seconds(kTransitionSeconds);
+  EXPECT_EQ(m.Text("ReduceMotionSwitch/Caption"), "Reduce motion");
+  EXPECT_EQ(m.Text("VibrationSwitch/Caption"), "Vibration");
+  EXPECT_EQ(m.Text("RemindersSwitch/Caption"), "Reminders");
+  m.Component<platform::Dropdown>("LanguageDropdown")->SetValue(1);
+  m.h.Frames(1);
+  EXPECT_EQ(m.Text("ReduceMotionSwitch/Caption"), "Reducir movimiento");
+  EXPECT_EQ(m.Text("VibrationSwitch/Caption"), "Vibración");
+  EXPECT_EQ(m.Text("RemindersSwitch/Caption"), "Recordatorios");
+}
+
 TEST(MenuOptions, SlidersRunFromZeroToOne) {
   MenuScene m;
   m.Load();
