@@ -55,6 +55,13 @@ const std::vector<const char*>& SpriteNames() {
                                                  s::kTrophy,
                                                  s::kStar,
                                                  s::kBackgroundAnimation,
+                                                 s::kEffectRing,
+                                                 s::kEffectGlow,
+                                                 s::kEffectConfetti,
+                                                 s::kStarWin,
+                                                 s::kFieldLights,
+                                                 s::kLaneHighlight,
+                                                 s::kIconDone,
                                                  s::kFaderBlue,
                                                  s::kFaderGreen,
                                                  s::kFaderYellow,
@@ -76,7 +83,8 @@ const std::vector<const char*>& ClipNames() {
   static const std::vector<const char*> names = {
       c::kClick,     c::kCountdown, c::kLevelCompleted, c::kLevelFailed, c::kCountCoins,
       c::kCoin,      c::kShieldHit, c::kSwitch,         c::kMove,        c::kShot,
-      c::kImitation, c::kPurchase,  c::kMusic};
+      c::kImitation, c::kPurchase,  c::kMusic,          c::kPlayMusic,   c::kHit,
+      c::kKill,      c::kTick};
   return names;
 }
 

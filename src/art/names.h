@@ -59,6 +59,17 @@ inline constexpr const char* kTutShoot = "tut_shoot";
 inline constexpr const char* kTutSwipeUp = "tut_swipe_up";
 inline constexpr const char* kTutSwitch = "tut_switch";
 inline constexpr const char* kTutShield = "tut_shield";
+// Effects over the scene, drawn white for the effect's tint.
+inline constexpr const char* kEffectRing = "fx_ring";
+inline constexpr const char* kEffectGlow = "fx_glow";
+inline constexpr const char* kEffectConfetti = "fx_confetti";
+// The winning panel's star, animated by its Animator's time.
+inline constexpr const char* kStarWin = "star_win";
+// The field's depth: drifting lights over the lanes, the lane under the piece.
+inline constexpr const char* kFieldLights = "field_lights";
+inline constexpr const char* kLaneHighlight = "lane_highlight";
+// A completed level's mark on the level pages.
+inline constexpr const char* kIconDone = "icon_done";
 // The window and web-app icon.
 inline constexpr const char* kAppIcon = "app_icon";
 }  // namespace art::sprite
@@ -76,7 +87,11 @@ inline constexpr const char* kMove = "move";
 inline constexpr const char* kShot = "shot";
 inline constexpr const char* kImitation = "imitation";
 inline constexpr const char* kPurchase = "purchase";
-inline constexpr const char* kMusic = "music";  // loops
+inline constexpr const char* kMusic = "music";           // loops
+inline constexpr const char* kPlayMusic = "music_play";  // loops: the levels' own track
+inline constexpr const char* kHit = "hit";               // a wrong shape reaches the piece
+inline constexpr const char* kKill = "kill";             // a shot destroys a shape
+inline constexpr const char* kTick = "tick";             // each of the last ten seconds
 }  // namespace art::clip
 
 namespace art::palette {

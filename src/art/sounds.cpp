@@ -263,6 +263,7 @@ void AddClips(platform::AudioLibrary& clips) {
   clips.Add(Imitation());
   clips.Add(Purchase());
   clips.Add(Music());
+  AddEventClips(clips);
 }
 
 }  // namespace art

@@ -171,17 +171,29 @@ void Gem(Painter& p, int shape, Vec2 c, float size, Color col) {
 
 // ---- The player's piece: state 0 power unavailable, 1 ready (glow), 2 active (brighter) ------
 
+// The outline behind a gem of Gem's size: the same figure a little larger.
+void GemOutline(Painter& p, int shape, float size, float width, Color col) {
+  if (shape == 0) Triangle(p, {0, size * 0.05f}, size * 1.12f + width * 2, col);
+  if (shape == 1) p.Box({0, 0}, {size * 0.86f + width, size * 0.86f + width}, size * 0.3f, col);
+  if (shape == 2) p.Circle({0, 0}, size + width, col);
+}
+
+// The player's own piece reads as alive and as the player's: the shape's colour at full
+// brightness, a white outline and a soft halo, as large as its box allows.
 void Piece(Painter& p, int shape, int state) {
   const Color base = ShapeColor(shape);
   const float t = p.Time();
   const float pulse = 0.5f + 0.5f * std::sin(t * 5.0f);
+  constexpr float kSize = 0.4f, kOutline = 0.045f;
   if (state == 0) {
-    Gem(p, shape, {0, 0}, 0.38f, Darken(Muted(base, 0.3f), 0.06f));
+    GemOutline(p, shape, kSize, kOutline, Color{1, 1, 1, 0.95f});
+    Gem(p, shape, {0, 0}, kSize, Lighten(base, 0.08f));
     return;
   }
   if (state == 1) {
-    Glow(p, {0, 0}, 0.3f, 0.47f + 0.03f * pulse, Alpha(Lighten(base, 0.2f), 0.4f));
-    Gem(p, shape, {0, 0}, 0.38f, base);
+    Glow(p, {0, 0}, 0.3f, 0.5f, Alpha(Lighten(base, 0.3f), 0.45f + 0.15f * pulse));
+    GemOutline(p, shape, kSize, kOutline, Color{1, 1, 1, 1});
+    Gem(p, shape, {0, 0}, kSize, Lighten(base, 0.12f));
     return;
   }
   // Active: brighter, a stronger glow, and the power's own sign.
@@ -192,7 +204,8 @@ void Piece(Painter& p, int shape, int state) {
     p.Circle({0, 0}, 0.47f, Alpha(Lighten(base, 0.5f), 0.18f));
     Ring(p, {0, 0}, 0.465f, 0.05f, Alpha(Lighten(base, 0.6f), 0.75f + 0.25f * pulse), 40);
   }
-  Gem(p, shape, {0, 0}, 0.38f, bright);
+  GemOutline(p, shape, kSize, kOutline, Color{1, 1, 1, 1});
+  Gem(p, shape, {0, 0}, kSize, bright);
   if (shape == 2) {
     // Imitation: small circles orbit the piece.
     for (int i = 0; i < 6; ++i) {
@@ -717,6 +730,7 @@ void AddSprites(platform::SpriteLibrary& lib) {
   lib.Add(s::kTutSwitch, TutSwitch);
   lib.Add(s::kTutShield, TutShield);
   lib.Add(s::kAppIcon, AppIcon);
+  AddEventSprites(lib);
 }
 
 }  // namespace art

@@ -210,16 +210,21 @@ TEST_F(Art, ClipsAreTheSameEveryRunAndDoNotClip) {
 }
 
 TEST_F(Art, EffectsEndInSilenceAndTheMusicLoopsWithoutASeam) {
+  const std::vector<std::string> loops = {art::clip::kMusic, art::clip::kPlayMusic};
   for (const char* name : art::ClipNames()) {
     const auto& s = clips_->Find(name)->samples;
-    if (std::string(name) == art::clip::kMusic) continue;
+    if (std::find(loops.begin(), loops.end(), name) != loops.end()) continue;
     EXPECT_LT(std::abs(static_cast<int>(s.back())), 400) << name << " ends with a click";
   }
-  const platform::AudioClip& music = *clips_->Find(art::clip::kMusic);
-  EXPECT_GE(music.samples.size() / static_cast<size_t>(music.sampleRate), 30u)
-      << "a loop this short repeats too often";
-  const int jump = std::abs(static_cast<int>(music.samples.front()) - music.samples.back());
-  EXPECT_LT(jump, 1500);
+  for (const std::string& name : loops) {
+    const platform::AudioClip& music = *clips_->Find(name);
+    EXPECT_GE(music.samples.size() / static_cast<size_t>(music.sampleRate), 30u)
+        << name << ": a loop this short repeats too often";
+    const int jump = std::abs(static_cast<int>(music.samples.front()) - music.samples.back());
+    EXPECT_LT(jump, 1500) << name;
+  }
+  // The levels play a track of their own.
+  EXPECT_NE(clips_->Find(art::clip::kMusic)->samples, clips_->Find(art::clip::kPlayMusic)->samples);
 }
 
 }  // namespace
