@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "effects/event_effects.h"
 #include "level/level_rules.h"
 #include "level/level_tunings.h"
 #include "level/phrases.h"
@@ -208,6 +209,7 @@ void GameManager::OnFrame() {
       LevelComplete();
     }
     UpdateTimerText();
+    TickLastSeconds();
     if (currentTime <= warningTime && !isBlinking) {
       isBlinking = true;
       GetScene().StartSequence(BlinkTimerText(), Object());
@@ -273,6 +275,47 @@ void GameManager::IncrementCoins(int amount) {
   auto& store = GetEngine().Store();
   store.SetInt(keys::kCoins, coins);
   store.Save();
+  CoinsAnswer(amount);
+}
+
+void GameManager::CoinsAnswer(int amount) {
+  effects::EventEffects* fx = effects::EventEffects::Instance.Get();
+  if (!fx || amount <= 0) return;
+  constexpr platform::Color kGold{1.0f, 0.81f, 0.25f, 1};
+  // The counter's coin swells and glows; the digits keep the size that fits their box.
+  if (coinIcon) {
+    fx->Pulse(*coinIcon, amount > 1 ? 0.5f : 0.35f);
+    fx->Glow(fx->CanvasPositionOf(*coinIcon), kGold.WithAlpha(0.6f), 150, 0.3f);
+  }
+  if (amount == 1) return;
+  // An advert's reward: "+100" flies out of the balance, and out of the card's total when an
+  // end panel shows one, which then reads the new balance too.
+  char text[16];
+  std::snprintf(text, sizeof text, "+%d", amount);
+  if (coinsText) {
+    const platform::Vec2 at = fx->CanvasPositionOf(coinsText->Object());
+    fx->RisingText({at.x, at.y - 120}, text, kGold, 72);
+    fx->Sparks(at, kGold, 14, 700);
+  }
+  platform::Label* total = nullptr;
+  if (gameOverPanel && gameOverPanel->ActiveSelf()) total = totalCoinsText;
+  if (winningPanel && winningPanel->ActiveSelf()) total = totalWinningCoinsText;
+  if (total && total->Object().ActiveInHierarchy()) {
+    SetText(total, std::to_string(coins));
+    const platform::Vec2 at = fx->CanvasPositionOf(total->Object());
+    fx->RisingText({at.x, at.y + 70}, text, kGold, 80);
+    fx->Pulse(total->Object(), 0.4f);
+    fx->Sparks(at, kGold, 12, 600);
+  }
+}
+
+void GameManager::TickLastSeconds() {
+  // One tick as each of the last ten whole seconds begins: 10, 9, ... 1.
+  const int second = static_cast<int>(std::ceil(currentTime));
+  if (second >= 1 && second <= 10 && second != lastTick_) {
+    lastTick_ = second;
+    PlaySound(tickSound);
+  }
 }
 
 int GameManager::TimeBonus(float timer) {
@@ -347,6 +390,7 @@ void GameManager::LevelComplete() {
   if (CurrentLevel == kLevelCount) {
     Show(finishPanel, true);
     isWinning = true;
+    GetScene().StartSequence(Celebrate(), Object());
     sendEvent();
     store.SetInt(keys::kMaxLevelReached, kLevelCount + 1);
     store.SetInt(keys::kSelectedLevel, kLevelCount + 1);
@@ -361,6 +405,12 @@ void GameManager::LevelComplete() {
   }
   Show(winningPanel, true);
   isWinning = true;
+  if (effects::EventEffects* fx = effects::EventEffects::Instance.Get()) {
+    fx->Confetti(50);
+    if (winningStar) {
+      fx->Ring(fx->CanvasPositionOf(*winningStar), {1.0f, 0.84f, 0.35f, 0.9f}, 120, 520, 0.7f);
+    }
+  }
   SetText(levelCompleteText, Translate(phrases::kLevel) + std::to_string(CurrentLevel) +
                                  Translate(phrases::kCompleted));
   GetScene().StartSequence(DisplayCoinsUI({currentWinningCoinsText, bonusWinningCoinsText,
@@ -396,6 +446,22 @@ platform::Sequence GameManager::DisplayNumber(int targetNumber, platform::Label*
     shown += static_cast<int>(std::ceil(rate * GetEngine().Time().deltaTime));
     SetText(textElement, std::to_string(shown));
     co_await platform::NextFrame{};
+  }
+}
+
+// The last level is done: three waves of confetti and the trophy ringing out each time.
+platform::Sequence GameManager::Celebrate() {
+  for (int wave = 0; wave < 3; ++wave) {
+    if (effects::EventEffects* fx = effects::EventEffects::Instance.Get()) {
+      fx->Confetti(45);
+      if (finishTrophy) {
+        const platform::Vec2 at = fx->CanvasPositionOf(*finishTrophy);
+        fx->Ring(at, {1.0f, 0.84f, 0.35f, 0.9f}, 200, 900, 0.8f);
+        fx->Sparks(at, {1.0f, 0.84f, 0.35f, 1}, 20, 900);
+        fx->Pulse(*finishTrophy, 0.18f);
+      }
+    }
+    co_await platform::WaitSeconds(0.9f);
   }
 }
 

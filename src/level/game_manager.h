@@ -61,6 +61,12 @@ class GameManager : public platform::ComponentOf<GameManager> {
   platform::Color32 blueColor{72, 160, 255, 255};
   std::string clickSound, countdownSound, winningSound, gameOverSound, countCoins;
   platform::AudioSource* cameraAudioSource = nullptr;
+  // How the level answers on screen (set in the scene): the tick of the last seconds, the coin
+  // counter's icon that swells with each coin, the winning star and the finish's trophy.
+  std::string tickSound;
+  platform::GameObject* coinIcon = nullptr;
+  platform::GameObject* winningStar = nullptr;
+  platform::GameObject* finishTrophy = nullptr;
   // Installed by the scene: sends the report of a newly reached level to the analytics.
   std::function<void(const MaxLevelReport&)> reportMaxLevelReached;
 
@@ -137,6 +143,10 @@ class GameManager : public platform::ComponentOf<GameManager> {
   };
   platform::Sequence DisplayCoinsUI(Tally tally);
   platform::Sequence DisplayNumber(int targetNumber, platform::Label* textElement);
+  platform::Sequence Celebrate();
+  void CoinsAnswer(int amount);
+  void TickLastSeconds();
+  int lastTick_ = 0;  // the whole second last ticked
   void UpdateTimerText();
   void LoadCoinCount();
   void PauseOnFocusLost();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/event_effects.h"
 #include "level/game_manager.h"
 #include "player/player_controller.h"
 #include "playfield/burst_effect.h"
@@ -49,9 +50,15 @@ void Player::OnContactBegin(platform::GameObject& other) {
   auto* shape = other.GetComponent<playfield::FallingShape>();
   if (!shape) return;  // a bullet, the border
 
+  effects::EventEffects* fx = effects::EventEffects::Instance.Get();
   if (PlayerShapeName(currentShape) == other.Tag()) {
     SetContacts(other, false);
     PlaySound(coinSound);
+    if (fx) {
+      const platform::Vec2 at = fx->WorldToCanvas(Object().WorldPosition());
+      fx->RisingText({at.x, at.y + 110}, "+1", {1.0f, 0.84f, 0.3f, 1}, 76);
+      fx->Sparks(at, shape->color, 8, 520);
+    }
     CollectShape(*shape);
     return;
   }
@@ -59,6 +66,14 @@ void Player::OnContactBegin(platform::GameObject& other) {
   if (playerController && playerController->isSquarePowerOn) {
     other.SetActive(false);
     playfield::BurstEffect::Spawn(BurstFor(other.Tag()), other.WorldPosition());
+    if (fx) {
+      const platform::Vec2 at = fx->WorldToCanvas(Object().WorldPosition());
+      const platform::Color green = shapeColors[1];
+      fx->Ring(at, green, 140, 340, 0.35f);
+      fx->Glow(at, green.WithAlpha(0.7f), 200, 0.25f);
+      fx->Sparks(at, shape->color, 10, 650);
+      fx->RisingText({at.x, at.y + 110}, "+1", {1.0f, 0.84f, 0.3f, 1}, 76);
+    }
     CollectShape(*shape);
     PlaySound(shieldSound);
     if (cameraShake) cameraShake->Shake(0.2f, 0.1f);
@@ -83,6 +98,8 @@ void Player::OnContactBegin(platform::GameObject& other) {
   }
 
   other.SetActive(false);
+  PlaySound(hitSound);
+  HitAnswer(*shape);
   if (cameraShake) cameraShake->Shake(0.5f, 0.3f);
   const platform::GameObject* own =
       currentShape == PlayerShape::Triangle ? particleEffectTemplateTriangle
@@ -90,6 +107,19 @@ void Player::OnContactBegin(platform::GameObject& other) {
                                             : particleEffectTemplateCircle;
   playfield::BurstEffect::Spawn(own, other.WorldPosition());
   GameOver(*shape);
+}
+
+void Player::HitAnswer(const playfield::FallingShape& shape) {
+  effects::EventEffects* fx = effects::EventEffects::Instance.Get();
+  if (!fx) return;
+  const platform::Vec2 at = fx->WorldToCanvas(Object().WorldPosition());
+  const platform::Color own = shapeColors[static_cast<int>(currentShape)];
+  fx->Glow(at, {1, 1, 1, 0.95f}, 300, 0.3f);
+  fx->Ring(at, {1, 1, 1, 1}, 120, 620, 0.45f);
+  fx->Ring(at, shape.color, 80, 420, 0.55f);
+  fx->Sparks(at, shape.color, 16, 1100);
+  fx->Sparks(at, own, 12, 800);
+  fx->Flash(shape.color.WithAlpha(1), 0.35f);
 }
 
 const platform::GameObject* Player::BurstFor(const std::string& tag) const {

@@ -32,6 +32,9 @@ class Player : public platform::ComponentOf<Player> {
   std::vector<std::string> triangleSprites, squareSprites, circleSprites;
   platform::AudioSource* audioSource = nullptr;
   std::string coinSound, shieldSound, switchSound, moveSound, shootSound, imitationSound;
+  std::string hitSound;  // a wrong shape reaches the piece, whatever follows
+  // The piece's colour for each shape, for its flash and rings.
+  platform::Color shapeColors[3] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
   playfield::CameraShake* cameraShake = nullptr;
 
   void OnCreate() override;
@@ -49,6 +52,8 @@ class Player : public platform::ComponentOf<Player> {
  private:
   void CollectShape(playfield::FallingShape& shape);
   const platform::GameObject* BurstFor(const std::string& tag) const;
+  // The hit over everything: a flash on the piece, a ring and sparks, the screen's flash.
+  void HitAnswer(const playfield::FallingShape& shape);
   void GameOver(playfield::FallingShape& shape);
   platform::Sequence TransformShape(platform::Weak<playfield::FallingShape> shape);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "effects/event_effects.h"
 #include "level/game_manager.h"
 #include "player/player.h"
 #include "playfield/burst_effect.h"
@@ -294,6 +295,16 @@ void PlayerController::ActivateCirclePower() {
   isCirclePowerOn = true;
   if (player_) player_->PlaySound(player_->imitationSound);
   UpdateCircleSprite();
+  // The imitation's start: a wave of the circle's blue sweeps out from the piece over the field.
+  if (effects::EventEffects* fx = effects::EventEffects::Instance.Get()) {
+    const platform::Vec2 at = fx->WorldToCanvas(Object().WorldPosition());
+    const platform::Color blue =
+        player_ ? player_->shapeColors[2] : platform::Color{0.3f, 0.6f, 1, 1};
+    fx->Ring(at, blue, 120, 2600, 0.9f);
+    fx->Ring(at, {1, 1, 1, 0.8f}, 80, 1400, 0.6f);
+    fx->Sparks(at, blue, 16, 900);
+    fx->Flash(blue, 0.2f);
+  }
 }
 
 void PlayerController::Describe(platform::FieldWriter& out) const {

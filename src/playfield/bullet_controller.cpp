@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "effects/event_effects.h"
 #include "level/game_manager.h"
 #include "playfield/burst_effect.h"
+#include "playfield/falling_shape.h"
 #include "playfield/object_pooler.h"
 #include "playfield/tags.h"
 
@@ -31,6 +33,16 @@ void BulletController::OnContactBegin(platform::GameObject& other) {
   if (tag == kSquareTag) burst = particleEffectTemplateSquare;
   if (tag == kCircleTag) burst = particleEffectTemplateCircle;
   BurstEffect::Spawn(burst, other.WorldPosition());
+  // The kill is heard and its coin seen where the shape was.
+  if (audioSource && !killSound.empty()) audioSource->PlayOneShot(killSound);
+  if (effects::EventEffects* fx = effects::EventEffects::Instance.Get()) {
+    const platform::Vec2 at = fx->WorldToCanvas(other.WorldPosition());
+    const auto* shape = other.GetComponent<FallingShape>();
+    const platform::Color color = shape ? shape->color : platform::Color{1, 1, 1, 1};
+    fx->Sparks(at, color, 12, 750);
+    fx->Ring(at, color, 60, 260, 0.3f);
+    fx->RisingText({at.x, at.y + 60}, "+1", {1.0f, 0.84f, 0.3f, 1}, 70);
+  }
 
   if (ObjectPooler* pooler = ObjectPooler::Instance.Get()) pooler->ReturnToPool(&other);
   if (CameraShake* shake = cameraShake_.Get()) shake->Shake(0.2f, 0.1f);

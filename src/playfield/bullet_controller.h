@@ -1,6 +1,9 @@
 #pragma once
 // The triangle's bullet: flies straight up; the first shape it touches bursts, goes back to its
 // pool and pays one coin.
+#include <string>
+
+#include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/sequence.h"
 #include "playfield/camera_shake.h"
@@ -18,6 +21,9 @@ class BulletController : public platform::ComponentOf<BulletController> {
   platform::GameObject* particleEffectTemplateTriangle = nullptr;
   platform::GameObject* particleEffectTemplateSquare = nullptr;
   platform::GameObject* particleEffectTemplateCircle = nullptr;
+  // The kill's sound, on the piece's source (set in the scene).
+  platform::AudioSource* audioSource = nullptr;
+  std::string killSound;
 
   void OnCreate() override;
   void OnFrame() override;

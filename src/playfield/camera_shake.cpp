@@ -1,5 +1,7 @@
 #include "playfield/camera_shake.h"
 
+#include "progress/keys.h"
+
 namespace playfield {
 
 void CameraShake::OnSceneStart() {
@@ -8,6 +10,11 @@ void CameraShake::OnSceneStart() {
 
 void CameraShake::Shake(float duration, float magnitude) {
   if (isShaking) return;
+  // "Reduce motion": the same moment, barely moving the view.
+  if (GetEngine().Store().GetInt(progress::keys::kReduceMotion,
+                                 progress::keys::kReduceMotionDefault) != 0) {
+    magnitude *= 0.1f;
+  }
   if (!transform_) transform_ = &Object();
   GetScene().StartSequence(ShakeSequence(duration, magnitude), Object());
 }

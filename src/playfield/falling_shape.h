@@ -13,6 +13,8 @@ class FallingShape : public platform::ComponentOf<FallingShape> {
 
   ShapeType shapeType = ShapeType::Enemy;
   float fallSpeed = 1;
+  // The kind's colour, for the sparks of its end (set in the scene).
+  platform::Color color{1, 1, 1, 1};
 
   void OnCreate() override;
   void OnPhysicsStep() override;

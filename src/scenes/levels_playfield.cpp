@@ -1,6 +1,7 @@
 // The play field of the "Levels" scene: lanes, spawner, pools and templates, the player's piece
 // and its power counters. Names follow docs/scenes.md.
 #include "art/names.h"
+#include "effects/follow_x.h"
 #include "effects/screen_scaler.h"
 #include "level/game_manager.h"
 #include "level/label_fit.h"
@@ -41,12 +42,19 @@ GameObject& MakeBurstTemplate(platform::Scene& scene, const char* name, const ch
   return o;
 }
 
+platform::Color Rgb(art::palette::Rgb c) {
+  return platform::Color::FromBytes(c.r, c.g, c.b);
+}
+
 GameObject& MakeShapeTemplate(platform::Scene& scene, const char* name, const char* tag,
-                              playfield::ShapeType type, const char* sprite) {
+                              playfield::ShapeType type, const char* sprite,
+                              art::palette::Rgb color) {
   GameObject& o = scene.CreateObject(name);
   o.SetTag(tag);
   o.SetLocalPosition(kTemplateParking);
-  o.AddComponent<playfield::FallingShape>().shapeType = type;
+  auto& falling = o.AddComponent<playfield::FallingShape>();
+  falling.shapeType = type;
+  falling.color = Rgb(color);
   auto& sr = o.AddComponent<platform::SpriteRenderer>();
   sr.sprite = sprite;
   sr.sortingOrder = playfield::layout::kShapeOrder;
@@ -126,6 +134,22 @@ void BuildPlayfield(LevelsSceneParts& parts) {
     sr.sprite = art::sprite::kLane;
     sr.sortingOrder = L::kLaneOrder;
   }
+  // Depth: lights drifting over the lanes at two speeds, under everything that falls.
+  GameObject& lights = scene.CreateObject("FieldLights", &content);
+  lights.SetLocalPosition({0, L::kLaneCentreY, 0});
+  lights.SetLocalScale({2 * L::kLaneOuterEdge, L::kLaneHeight, 1});
+  auto& lightsSprite = lights.AddComponent<platform::SpriteRenderer>();
+  lightsSprite.sprite = art::sprite::kFieldLights;
+  lightsSprite.sortingOrder = L::kLaneOrder + 1;
+  // The piece's lane, lit softly from the piece's row up; it follows the piece between lanes.
+  GameObject& laneLight = scene.CreateObject("LaneHighlight", &content);
+  laneLight.SetLocalPosition({L::kLaneX[0], L::kPieceY + 2.5f, 0});
+  laneLight.SetLocalScale({L::kLaneWidth, 6, 1});
+  auto& laneLightSprite = laneLight.AddComponent<platform::SpriteRenderer>();
+  laneLightSprite.sprite = art::sprite::kLaneHighlight;
+  laneLightSprite.sortingOrder = L::kLaneOrder + 2;
+  auto& follow = laneLight.AddComponent<effects::FollowX>();
+
   GameObject& border = scene.CreateObject("Border", &content);
   border.SetTag(playfield::kBorderTag);
   border.SetLocalPosition({0, L::kBorderY, 0});
@@ -146,14 +170,17 @@ void BuildPlayfield(LevelsSceneParts& parts) {
 
   // Shape templates.
   GameObject& enemy = MakeShapeTemplate(scene, "EnemyShapeTemplate", playfield::kEnemyTag,
-                                        playfield::ShapeType::Enemy, art::sprite::kFallingEnemy);
-  GameObject& triangle =
-      MakeShapeTemplate(scene, "TriangleShapeTemplate", playfield::kTriangleTag,
-                        playfield::ShapeType::Triangle, art::sprite::kFallingTriangle);
+                                        playfield::ShapeType::Enemy, art::sprite::kFallingEnemy,
+                                        art::palette::kEnemy);
+  GameObject& triangle = MakeShapeTemplate(scene, "TriangleShapeTemplate", playfield::kTriangleTag,
+                                           playfield::ShapeType::Triangle,
+                                           art::sprite::kFallingTriangle, art::palette::kTriangle);
   GameObject& square = MakeShapeTemplate(scene, "SquareShapeTemplate", playfield::kSquareTag,
-                                         playfield::ShapeType::Square, art::sprite::kFallingSquare);
+                                         playfield::ShapeType::Square, art::sprite::kFallingSquare,
+                                         art::palette::kSquare);
   GameObject& circle = MakeShapeTemplate(scene, "CircleShapeTemplate", playfield::kCircleTag,
-                                         playfield::ShapeType::Circle, art::sprite::kFallingCircle);
+                                         playfield::ShapeType::Circle, art::sprite::kFallingCircle,
+                                         art::palette::kCircle);
 
   // The bullet.
   GameObject& bullet = scene.CreateObject("TriangleBullet");
@@ -171,6 +198,7 @@ void BuildPlayfield(LevelsSceneParts& parts) {
       bullet.AddComponent<platform::ContactShape>(platform::ContactShape::MakeBox({0.5f, 0.5f}));
   bcs.layer = playfield::layer::kBullet;
   bcs.mask = playfield::layer::kBulletMask;
+  bc.killSound = art::clip::kKill;
   bullet.SetActive(false);
 
   // Spawner and pools.
@@ -251,6 +279,12 @@ void BuildPlayfield(LevelsSceneParts& parts) {
   p.moveSound = art::clip::kMove;
   p.shootSound = art::clip::kShot;
   p.imitationSound = art::clip::kImitation;
+  p.hitSound = art::clip::kHit;
+  p.shapeColors[0] = Rgb(art::palette::kTriangle);
+  p.shapeColors[1] = Rgb(art::palette::kSquare);
+  p.shapeColors[2] = Rgb(art::palette::kCircle);
+  bc.audioSource = &audio;
+  follow.target = &piece;
   p.cameraShake = shake;
   auto& pc = piece.AddComponent<player::PlayerController>();
   pc.positionIndex = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "art/names.h"
+#include "effects/event_effects.h"
 #include "level/game_manager.h"
 #include "level/label_fit.h"
 #include "level/level_rules.h"
@@ -148,6 +149,7 @@ struct EndPanelLook {
 };
 struct EndPanel {
   Panel panel;
+  GameObject* emblem = nullptr;
   platform::Label* title = nullptr;
   platform::Label* current = nullptr;
   platform::Label* bonus = nullptr;
@@ -293,7 +295,7 @@ void BuildLevelsScene(Scene& scene) {
   camera.AddComponent<platform::Camera>();
   auto& view = camera.AddComponent<playfield::FieldView>();
   auto& music = camera.AddComponent<platform::AudioSource>();
-  music.clip = art::clip::kMusic;
+  music.clip = art::clip::kPlayMusic;
   music.loop = true;
   music.playOnStart = true;
   parts.camera = &camera;
@@ -309,6 +311,7 @@ void BuildLevelsScene(Scene& scene) {
   gm.winningSound = art::clip::kLevelCompleted;
   gm.gameOverSound = art::clip::kLevelFailed;
   gm.countCoins = art::clip::kCountCoins;
+  gm.tickSound = art::clip::kTick;
   gm.yellowColor = {art::palette::kTriangle.r, art::palette::kTriangle.g, art::palette::kTriangle.b,
                     255};
   gm.greenColor = {art::palette::kSquare.r, art::palette::kSquare.g, art::palette::kSquare.b, 255};
@@ -331,6 +334,12 @@ void BuildLevelsScene(Scene& scene) {
   BuildPlayfield(parts);
   BuildLevelsUi(parts);
   BuildLevelsServices(parts);
+
+  // The answers to play's events, drawn over the panels (a hit shows over the dimmed backdrop).
+  effects::EventEffects& fx = effects::EventEffects::Build(
+      scene, "EffectsCanvas", 20,
+      {art::sprite::kEffectRing, art::sprite::kEffectGlow, art::sprite::kEffectConfetti});
+  fx.reduceMotionKey = progress::keys::kReduceMotion;
 
   view.playField = parts.playField;
   view.border = scene.Find("Border");
@@ -360,7 +369,8 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   AddImage(bar, {}, Color::FromBytes(0, 0, 0, 70), 0, false);
   GameObject& pill = Node(s, "CoinPill", &canvas, {-340, -95}, {330, 120}, top);
   AddImage(pill, {}, Color::FromBytes(0, 0, 0, 90), 60, false);
-  Picture(s, "CoinIcon", &pill, {-110, 0}, {80, 80}, art::sprite::kIconCoin);
+  gm.coinIcon =
+      &Picture(s, "CoinIcon", &pill, {-110, 0}, {80, 80}, art::sprite::kIconCoin).Object();
   gm.coinsText = &Value(s, "CoinsText", &pill, {50, 0}, {200, 110}, 62, kGold, TextAlign::Left);
   FitWidth(*gm.coinsText, 200);
   gm.timerText =
@@ -432,8 +442,9 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   const auto endPanel = [&](const EndPanelLook& e) {
     const Vec2 endCard{940, 1300};
     Panel p = MakePanel(s, e.panel, &canvas, endCard);
-    Picture(s, e.emblem, p.card, {0, 520}, {150, 150}, e.emblemSprite, e.emblemColor);
     EndPanel out{p};
+    out.emblem =
+        &Picture(s, e.emblem, p.card, {0, 520}, {150, 150}, e.emblemSprite, e.emblemColor).Object();
     out.title = &Value(s, e.title, p.card, {0, 385}, {900, 120}, 72, e.titleColor);
     out.current = &TallyRow(s, p.card, "CoinsRow", phrase::kCoins, e.current, 255, false);
     out.bonus = &TallyRow(s, p.card, "BonusRow", phrase::kTimeBonus, e.bonus, 160, false);
@@ -490,8 +501,7 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
     const EndPanel p = endPanel({
         .panel = "WinningPanel",
         .emblem = "Star",
-        .emblemSprite = art::sprite::kStar,
-        .emblemColor = kGold,
+        .emblemSprite = art::sprite::kStarWin,
         .title = "LevelCompleteText",
         .titleColor = kGood,
         .current = "CurrentWinningCoinsText",
@@ -504,6 +514,10 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
         .levels = {"GoToLevelsButton", {}, nullptr, nullptr, [g] { g->GoToLevelsButton(); }},
     });
     gm.levelCompleteText = p.title;
+    // The star lands and shines from the moment the panel shows (its Animator's time).
+    p.emblem->AddComponent<platform::Animator>();
+    p.emblem->GetComponent<platform::UiRect>()->size = {210, 210};
+    gm.winningStar = p.emblem;
     gm.levelCompleteText->text.clear();
     gm.currentWinningCoinsText = p.current;
     gm.bonusWinningCoinsText = p.bonus;
@@ -518,7 +532,8 @@ void BuildLevelsUi(LevelsSceneParts& parts) {
   // ---- Finish: after the last level.
   {
     Panel p = MakePanel(s, "FinishPanel", &canvas, {940, 1040});
-    Picture(s, "Trophy", p.card, {0, 300}, {300, 300}, art::sprite::kTrophy, kGold);
+    gm.finishTrophy =
+        &Picture(s, "Trophy", p.card, {0, 300}, {300, 300}, art::sprite::kTrophy, kGold).Object();
     Text(s, "Title", p.card, {0, 90}, {880, 120}, phrase::kFinishTitle, 88, kGold,
          TextAlign::Center, true);
     Text(s, "Text", p.card, {0, -20}, {880, 70}, phrase::kFinishText, 46, kText);
