@@ -12,6 +12,7 @@
 
 #include "alloc_counter.h"
 #include "app/setup.h"
+#include "effects/event_effects.h"
 #include "level/game_manager.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -83,9 +84,21 @@ struct Level15 {
   std::vector<GameObject*> shapes;
 };
 
+// Every tenth frame also answers an event: a coin's "+1" and sparks with a hit's rings and glow,
+// six a second, three times what level 15 releases, so that pooled effects are always in flight
+// in the measured frames.
+void Answer() {
+  effects::EventEffects* fx = effects::EventEffects::Instance.Get();
+  if (!fx) return;
+  fx->RisingText({0, -500}, "+1", {1, 0.8f, 0.3f, 1}, 76);
+  fx->Sparks({0, -600}, {1, 0.8f, 0.3f, 1}, 8, 520);
+  fx->Ring({0, -600}, {1, 1, 1, 1}, 120, 620, 0.45f);
+  fx->Glow({0, -600}, {1, 1, 1, 1}, 300, 0.3f);
+}
+
 void RunFrames(benchmark::State& state, bool imitation) {
   Level15 level;
-  size_t total = 0, worst = 0;
+  size_t total = 0, worst = 0, frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     level.pc->isCirclePowerOn = imitation;
@@ -95,6 +108,7 @@ void RunFrames(benchmark::State& state, bool imitation) {
     state.ResumeTiming();
     gAllocations = 0;
     gCounting = true;
+    if (++frames % 10 == 0) Answer();
     level.Frame();
     gCounting = false;
     total += gAllocations;

@@ -65,7 +65,7 @@ void FieldLights(Painter& p) {
   constexpr int kPerLayer = 9;
   for (int layer = 0; layer < 2; ++layer) {
     const float speed = layer == 0 ? 0.012f : 0.03f;
-    const float size = layer == 0 ? 0.005f : 0.009f;
+    const float size = layer == 0 ? 0.0035f : 0.006f;
     const float alpha = layer == 0 ? 0.16f : 0.22f;
     for (int i = 0; i < kPerLayer; ++i) {
       const float fi = static_cast<float>(i + layer * kPerLayer);
@@ -80,17 +80,19 @@ void FieldLights(Painter& p) {
       const float y = 0.5f - ry - fy * (1 - 2 * ry);
       const float twinkle = 0.6f + 0.4f * std::sin(p.Time() * 1.3f + fi * 2.1f);
       const Color c = Rgb(kinds[i % 3], alpha * twinkle);
-      p.Box({x, y}, {rx, ry}, std::min(rx, ry), c);
+      p.Box({x, y}, {rx, ry}, rx, c);
     }
   }
 }
 
 // A soft column of light under the piece: strongest at the piece's row, fading upward.
 void LaneHighlight(Painter& p) {
-  for (int i = 0; i < 6; ++i) {
-    const float k = static_cast<float>(i) / 5.0f;
-    const float h = 0.03f + 0.47f * (1 - k);
-    p.Box({0, -0.5f + h}, {0.46f - 0.05f * k, h}, 0.08f, Color{0.75f, 0.85f, 1.0f, 0.022f});
+  // Three layers only: large translucent fills are what the software painter pays most for.
+  constexpr int kLayers = 3;
+  for (int i = 0; i < kLayers; ++i) {
+    const float k = static_cast<float>(i) / (kLayers - 1);
+    const float h = 0.08f + 0.42f * (1 - k) * (1 - k);
+    p.Box({0, -0.5f + h}, {0.42f - 0.08f * k, h}, 0.4f, Color{0.75f, 0.85f, 1.0f, 0.03f});
   }
 }
 

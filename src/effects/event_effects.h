@@ -17,8 +17,8 @@ namespace effects {
 class EventEffects : public platform::ComponentOf<EventEffects> {
  public:
   static constexpr const char* kTypeName = "EventEffects";
-  static constexpr int kParticles = 120;
-  static constexpr int kTexts = 8;
+  static constexpr int kParticles = 64;
+  static constexpr int kTexts = 6;
   static constexpr int kPulses = 8;
   static constexpr float kMinFlashGap = 1.0f / 3.0f;
 

@@ -406,7 +406,7 @@ void GameManager::LevelComplete() {
   Show(winningPanel, true);
   isWinning = true;
   if (effects::EventEffects* fx = effects::EventEffects::Instance.Get()) {
-    fx->Confetti(50);
+    fx->Confetti(40);
     if (winningStar) {
       fx->Ring(fx->CanvasPositionOf(*winningStar), {1.0f, 0.84f, 0.35f, 0.9f}, 120, 520, 0.7f);
     }
@@ -453,7 +453,7 @@ platform::Sequence GameManager::DisplayNumber(int targetNumber, platform::Label*
 platform::Sequence GameManager::Celebrate() {
   for (int wave = 0; wave < 3; ++wave) {
     if (effects::EventEffects* fx = effects::EventEffects::Instance.Get()) {
-      fx->Confetti(45);
+      fx->Confetti(40);
       if (finishTrophy) {
         const platform::Vec2 at = fx->CanvasPositionOf(*finishTrophy);
         fx->Ring(at, {1.0f, 0.84f, 0.35f, 0.9f}, 200, 900, 0.8f);

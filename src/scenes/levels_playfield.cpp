@@ -143,8 +143,8 @@ void BuildPlayfield(LevelsSceneParts& parts) {
   lightsSprite.sortingOrder = L::kLaneOrder + 1;
   // The piece's lane, lit softly from the piece's row up; it follows the piece between lanes.
   GameObject& laneLight = scene.CreateObject("LaneHighlight", &content);
-  laneLight.SetLocalPosition({L::kLaneX[0], L::kPieceY + 2.5f, 0});
-  laneLight.SetLocalScale({L::kLaneWidth, 6, 1});
+  laneLight.SetLocalPosition({L::kLaneX[0], L::kPieceY + 1.6f, 0});
+  laneLight.SetLocalScale({L::kLaneWidth, 4, 1});
   auto& laneLightSprite = laneLight.AddComponent<platform::SpriteRenderer>();
   laneLightSprite.sprite = art::sprite::kLaneHighlight;
   laneLightSprite.sortingOrder = L::kLaneOrder + 2;
