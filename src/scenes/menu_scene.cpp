@@ -660,7 +660,7 @@ void SwitchRows(Scene& s, Built& b, GameObject* card, float top) {
     auto& button = row.AddComponent<platform::Button>();
     menus::OptionSwitch* swp = &sw;
     button.BindInScene([swp] { swp->Toggle(); });
-    Text(s, "Caption", &row, {-110, 0}, {620, kRowHeight}, def.phrase, 46, kText,
+    Text(s, "Caption", &row, {-90, 0}, {620, kRowHeight}, def.phrase, 46, kText,
          platform::TextAlign::Left, true);
     GameObject& track = Node(s, "Track", &row, {440 - kTrackW * 0.5f - 24, 0}, {kTrackW, kTrackH});
     auto& trackImage = AddImage(track, {}, kSecondary, kTrackH * 0.5f);
