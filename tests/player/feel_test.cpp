@@ -158,6 +158,17 @@ TEST_F(Feel, TheLastLevelsFinishCelebratesInWaves) {
   EXPECT_GT(fx().ActiveParticles(), 30);  // the third wave is falling
 }
 
+TEST_F(Feel, TheLaneLightFollowsThePiece) {
+  StartAs(PlayerShape::Triangle);
+  const GameObject* light = h.Find("LaneHighlight");
+  for (platform::Key k : {platform::Key::Right, platform::Key::Right, platform::Key::Left}) {
+    h.Key(k);
+    h.Frames(1);
+    EXPECT_FLOAT_EQ(light->WorldPosition().x, piece().WorldPosition().x);
+  }
+  EXPECT_GT(light->WorldPosition().x, layout::kLaneX[0]);
+}
+
 // An advert's 100 coins fly into the balance and, on an end panel, into the card's total.
 TEST_F(Feel, AnAdvertsRewardShowsItsHundredOnTheCard) {
   Start(2);
