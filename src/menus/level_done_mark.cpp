@@ -5,11 +5,15 @@
 
 namespace menus {
 
-void LevelDoneMark::OnSceneStart() {
+bool LevelDoneMark::Done(platform::SettingsStore& store, int level) {
   namespace pk = progress::keys;
-  const int maxLevel =
-      GetEngine().Store().GetInt(pk::kMaxLevelReached, pk::kMaxLevelReachedDefault);
-  if (auto* image = Object().GetComponent<platform::Image>()) image->enabled = level < maxLevel;
+  return level < store.GetInt(pk::kMaxLevelReached, pk::kMaxLevelReachedDefault);
+}
+
+void LevelDoneMark::OnSceneStart() {
+  if (auto* image = Object().GetComponent<platform::Image>()) {
+    image->enabled = Done(GetEngine().Store(), level);
+  }
 }
 
 void LevelDoneMark::Describe(platform::FieldWriter& out) const {

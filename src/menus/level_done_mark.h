@@ -9,6 +9,8 @@ class LevelDoneMark : public platform::ComponentOf<LevelDoneMark> {
  public:
   static constexpr const char* kTypeName = "LevelDoneMark";
   int level = 1;  // set in the scene
+  // Whether the stored progress has `level` completed.
+  static bool Done(platform::SettingsStore& store, int level);
   void OnSceneStart() override;
   void Describe(platform::FieldWriter& out) const override;
 };

@@ -197,6 +197,7 @@ void Market::Purchase(Item item) {
     const int price = r.price(n);
     // A bought shape is never sold twice: its coins would buy nothing.
     if (n != 0 || !IsOpen(item) || !CanAffordUpgrade(price)) {
+      if (n == 0 && IsOpen(item)) ShortOfCoins(item);
       Refuse(item);
       return;
     }
@@ -210,14 +211,32 @@ void Market::Purchase(Item item) {
   const int price = r.price(n);
   if (!CanAffordUpgrade(price)) {
     GetEngine().GetLog().Message(kInsufficientCoinsMessage);
+    ShortOfCoins(item);
     Refuse(item);
     return;
   }
   CompletePurchase(item, price);
 }
 
+void Market::ShortOfCoins(Item item) {
+  if (onShortOfCoins) onShortOfCoins(item);
+}
+
+void Market::ExplainRefusal(Item item) {
+  const int n = owned[item];
+  const bool available = kRules[item].unlock ? n == 0 : HasPrice(n);
+  if (available && IsOpen(item) && !CanAffordUpgrade(kRules[item].price(n))) ShortOfCoins(item);
+}
+
 void Market::CompletePurchase(Item item, int price) {
-  if (kRules[item].sound && purchaseSound) purchaseSound->Play();
+  // The menu's effects source sounds the purchase with the purchase clip, not its click.
+  if (kRules[item].sound && purchaseSound) {
+    if (purchaseClip.empty()) {
+      purchaseSound->Play();
+    } else {
+      purchaseSound->PlayOneShot(purchaseClip);
+    }
+  }
   DecrementCoins(price);
   owned[item] = kRules[item].unlock ? 1 : owned[item] + 1;
   UpdateUpgradeUI();

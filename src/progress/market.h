@@ -2,6 +2,7 @@
 // The upgrade market of the "Menu" scene: coins buy six permanent upgrades.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ class Market : public platform::ComponentOf<Market> {
 
   // Set in the scene.
   std::string alreadyUpgraded;                     // sprite of a filled progress image
-  platform::AudioSource* purchaseSound = nullptr;  // plays its clip on a purchase
+  platform::AudioSource* purchaseSound = nullptr;  // plays the purchase clip on a purchase
+  std::string purchaseClip;  // the clip that source plays for a purchase (empty: its own clip)
+  // How the scene shows an item the balance does not cover (a shake and a hint on its card).
+  std::function<void(Item)> onShortOfCoins;
   platform::Label* coinsText = nullptr;
   std::array<ItemWidgets, kItemCount> items;
 
@@ -61,6 +65,9 @@ class Market : public platform::ComponentOf<Market> {
   void UpgradeCircleImitationPower() { Purchase(kCircleImitation); }
   // A purchase of one item: its tests, then CompletePurchase.
   void Purchase(Item item);
+  // A press on an item's card around its grey buy button: shows the player why, when the
+  // balance is what keeps the item from being bought.
+  void ExplainRefusal(Item item);
 
   // Takes `amount` from the stored balance; false (and nothing changes) when it is short.
   bool DecrementCoins(int amount);
@@ -86,6 +93,7 @@ class Market : public platform::ComponentOf<Market> {
   // The steps of a purchase that passed its tests.
   void CompletePurchase(Item item, int price);
   void Refuse(Item item);
+  void ShortOfCoins(Item item);
   void RefuseAtCap(Item item);
 
   int maxLevelReached = 0;

@@ -12,6 +12,9 @@
 #include "effects/image_green_fader.h"
 #include "effects/image_yellow_fader.h"
 #include "effects/rotate_ui_image.h"
+#include "effects/ui_shake.h"
+#include "level/label_fit.h"
+#include "menus/level_done_mark.h"
 #include "menus/option_switch.h"
 #include "menus/page_marker.h"
 #include "menus/progress_summary.h"
@@ -446,6 +449,11 @@ void BuildLevelsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
       AddLabel(Node(s, "Number", &o, {0, 0}, {200, 200}), std::to_string(level), 96,
                Rgb(art::palette::kBackground), platform::TextAlign::Center, true);
       // At the bottom of the button, where no path runs in or out.
+      // A completed level carries a tick at its top right, clear of the path and the lock.
+      // Pages not yet shown start no component, so the mark is set as the scene is built too.
+      auto& done = Picture(s, "DoneMark", &o, {78, 78}, {76, 76}, art::sprite::kIconDone);
+      done.enabled = menus::LevelDoneMark::Done(s.GetEngine().Store(), level);
+      done.Object().AddComponent<menus::LevelDoneMark>().level = level;
       auto& lock = Picture(s, "Lock", &o, {0, -90}, {64, 64}, art::sprite::kIconLock);
       auto& badge = o.AddComponent<LockBadge>();
       badge.button = &button;
@@ -484,13 +492,16 @@ struct ItemWidgets {
   std::vector<platform::Image*> images;
   platform::Button* button = nullptr;
   GameObject* card = nullptr;
+  effects::UiShake* shake = nullptr;
 };
 
 ItemWidgets MarketItem(Scene& s, GameObject* panel, float y, const ItemInfo& info,
-                       std::function<void()> buy) {
+                       std::function<void()> buy, std::function<void()> explain) {
   ItemWidgets w;
   GameObject& card = Card(s, std::string(info.prefix) + "Item", panel, {0, y}, {1000, 226});
   w.card = &card;
+  // A press on the card, around a grey buy button, asks why it is grey.
+  card.AddComponent<platform::Button>().BindInScene(std::move(explain));
   // A shape sprite carries its own colours; a plain icon takes the item's colour.
   Picture(s, "Icon", &card, {-410, 0}, {130, 130}, info.icon,
           info.tintIcon ? Rgb(info.color) : Color{1, 1, 1, 1});
@@ -519,6 +530,18 @@ ItemWidgets MarketItem(Scene& s, GameObject* panel, float y, const ItemInfo& inf
   auto& tag = btn.AddComponent<PriceTag>();
   tag.price = w.price;
   tag.coin = &coin;
+  // The answer to a purchase the balance does not cover: the card shakes and says so.
+  GameObject& hint = Node(s, "ShortOfCoinsHint", &card, {290, 92}, {420, 40});
+  auto& hintLabel =
+      AddLabel(hint, {}, 28, Rgb(art::palette::kEnemy), platform::TextAlign::Center, true);
+  hint.AddComponent<platform::LocalizedLabel>().phrase = "MenuNotEnoughCoins";
+  hint.SetActive(false);
+  auto& fit = hint.AddComponent<level::LabelFit>();
+  fit.maxSize = hintLabel.size;
+  fit.boxWidth = 420;
+  w.shake = &card.AddComponent<effects::UiShake>();
+  w.shake->hint = &hint;
+  w.shake->reduceMotionKey = progress::keys::kReduceMotion;
   return w;
 }
 
@@ -569,15 +592,23 @@ void BuildMarketPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
       [m] { m->UnlockSquareShape(); },          [m] { m->UpgradeSquareShieldPower(); },
       [m] { m->UnlockCircleShape(); },          [m] { m->UpgradeCircleImitationPower(); }};
   std::array<ItemWidgets, 6> w;
+  using Item = progress::Market::Item;
   for (size_t i = 0; i < items.size(); ++i) {
-    w[i] = MarketItem(s, p, 590.0f - 248.0f * static_cast<float>(i), items[i], handlers[i]);
+    const auto item = static_cast<Item>(i);
+    w[i] = MarketItem(s, p, 590.0f - 248.0f * static_cast<float>(i), items[i], handlers[i],
+                      [m, item] { m->ExplainRefusal(item); });
   }
+  std::array<effects::UiShake*, 6> shakes{};
+  for (size_t i = 0; i < items.size(); ++i) shakes[i] = w[i].shake;
+  m->onShortOfCoins = [shakes](Item item) {
+    if (effects::UiShake* shake = shakes[static_cast<size_t>(item)]) shake->Shake();
+  };
+  m->purchaseClip = art::clip::kPurchase;
   for (size_t i = 0; i < items.size(); ++i) {
     m->items[i].priceText = w[i].price;
     m->items[i].progressImages = w[i].images;
     m->items[i].button = w[i].button;
   }
-  using Item = progress::Market::Item;
   m->items[Item::kUnlockSquare].lock = &Lock(s, "SquareLock1", w[2].card, "MenuLockLevel6");
   m->items[Item::kSquareShield].lock = &Lock(s, "SquareLock2", w[3].card, "MenuLockSquare");
   m->items[Item::kUnlockCircle].lock = &Lock(s, "CircleLock1", w[4].card, "MenuLockLevel11");

@@ -40,6 +40,21 @@ TEST(LevelButtons, LockedOnesCarryALock) {
   }
 }
 
+// A completed level (the next one is open) carries its tick; the open level not yet done and
+// the locked ones do not. After the last level every one is done.
+TEST_P(OpenLevelsTest, CompletedLevelsCarryADoneMark) {
+  const int maxLevel = GetParam();
+  MenuScene m;
+  m.Load({{pk::kMaxLevelReached, maxLevel}, {pk::kMenuMethod, 2}});
+  m.h.Seconds(kTransitionSeconds);
+  for (int level = 1; level <= 15; ++level) {
+    const auto* mark =
+        m.Component<platform::Image>("LevelButton" + std::to_string(level) + "/DoneMark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->enabled, level < maxLevel) << "level " << level;
+  }
+}
+
 TEST(LoadLevel, StoresSavesAndLoadsTheLevelScene) {
   MenuScene m;
   m.Load({{pk::kMaxLevelReached, 7}, {pk::kMenuMethod, 2}});

@@ -74,12 +74,14 @@ class MenuScene {
     auto it = Saved().find(key);
     return it == Saved().end() ? -999 : it->second.i;
   }
-  // Restarts of the effects source (the click, also the purchase sound) since the last call.
+  // Sounds of the effects source (its click restarted, or the purchase clip played over it)
+  // since the last call.
   int EffectsPlays() {
     auto* source = h.Get<platform::AudioSource>("UiManager");
     int plays = 0;
     for (const auto& cmd : h.engine().PendingAudio()) {
-      if (source && cmd.op == platform::AudioOp::Play && cmd.source == source->SourceId()) ++plays;
+      const bool sounds = cmd.op == platform::AudioOp::Play || cmd.op == platform::AudioOp::OneShot;
+      if (source && sounds && cmd.source == source->SourceId()) ++plays;
     }
     h.engine().ClearAudio();
     return plays;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "art/names.h"
+#include "effects/ui_shake.h"
 #include "menus/menu_fixture.h"
 #include "progress/developer_actions.h"
 #include "progress/keys.h"
@@ -503,6 +504,66 @@ TEST(MarketPurchase, ARefusalGreysTheButtonUntilTheNextRefresh) {
   m.Shop().UpgradePlayerMovementSpeed();  // drawn grey at start, but the balance now allows it
   EXPECT_EQ(m.Int(pk::kCoins), 250);
   EXPECT_TRUE(BuyOn(m, kShooting));
+}
+
+// A purchase sounds like one: the effects source plays the purchase clip, not its click.
+TEST(MarketPurchase, APurchasePlaysThePurchaseClipOnTheEffectsSource) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 1000}});
+  m.h.engine().TakeSoundsStarted();
+  m.Shop().UpgradeTriangleShootingPower();
+  EXPECT_EQ(m.h.engine().TakeSoundsStarted(), std::vector<std::string>{art::clip::kPurchase});
+  m.Shop().UpgradePlayerMovementSpeed();  // the one purchase without a sound
+  EXPECT_TRUE(m.h.engine().TakeSoundsStarted().empty());
+}
+
+// A purchase the balance does not cover is shown on its card: it shakes and says "Not enough
+// coins" for a moment. The same answer comes to a press on the card around its grey button; a
+// refusal at the cap or behind a closed gate says nothing of coins.
+TEST(MarketPurchase, AShortBalanceShakesTheCardAndSaysSo) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 10}, {pk::kPlayerMovementSpeedUpgradeLevel, 5}, {pk::kMenuMethod, 1}});
+  m.h.Seconds(menu_testing::kTransitionSeconds);  // the market is open
+  const auto shaking = [&](const Item& item) {
+    return m.Component<effects::UiShake>(std::string(item.prefix) + "Item")->Shaking();
+  };
+  const auto hint = [&](const Item& item) {
+    return m.h.Find(std::string(item.prefix) + "Item/ShortOfCoinsHint");
+  };
+  m.Shop().UpgradeTriangleShootingPower();
+  EXPECT_TRUE(shaking(kShooting));
+  EXPECT_TRUE(hint(kShooting)->ActiveSelf());
+  m.h.Frames(1);
+  EXPECT_EQ(m.Text(std::string(kShooting.prefix) + "Item/ShortOfCoinsHint"), "Not enough coins");
+  m.h.Seconds(2);
+  EXPECT_FALSE(shaking(kShooting));
+  EXPECT_FALSE(hint(kShooting)->ActiveSelf());
+  EXPECT_FLOAT_EQ(m.Component<platform::UiRect>(std::string(kShooting.prefix) + "Item")->position.x,
+                  0.0f);
+
+  m.Shop().UpgradePlayerMovementSpeed();  // at the cap
+  m.Shop().UnlockSquareShape();           // behind the level-6 gate
+  m.Shop().ExplainRefusal(Market::kUnlockSquare);
+  for (const Item* item : {&kSpeed, &kSquare}) {
+    EXPECT_FALSE(shaking(*item)) << item->prefix;
+    EXPECT_FALSE(hint(*item)->ActiveSelf()) << item->prefix;
+  }
+
+  // The card takes the press that its grey buy button lets through.
+  ASSERT_FALSE(BuyOn(m, kShooting));
+  m.Component<platform::Button>(std::string(kShooting.prefix) + "Item")->Click();
+  EXPECT_TRUE(hint(kShooting)->ActiveSelf());
+}
+
+TEST(MarketPurchase, TheShortOfCoinsHintSpeaksSpanish) {
+  MenuScene m;
+  m.Load({{pk::kCoins, 0}, {pk::kMenuMethod, 1}});
+  m.h.Seconds(menu_testing::kTransitionSeconds);
+  m.h.engine().Loc().SetLanguage("Español");
+  m.Shop().UpgradeTriangleShootingPower();
+  m.h.Frames(1);
+  EXPECT_EQ(m.Text(std::string(kShooting.prefix) + "Item/ShortOfCoinsHint"),
+            "No hay suficientes monedas");
 }
 
 TEST(MarketCoins, TheMainPanelShowsTheBalanceLeftAfterShopping) {
