@@ -41,6 +41,11 @@ constexpr const char* kUsage =
     "  --autoplay              (headless) a bot plays and prints one line per level\n"
     "    --level N             start at level N (1-15) instead of the menu\n"
     "    --levels N            play N levels (default 1)\n"
+    "    --bot perfect|person|novice\n"
+    "                          how well the bot plays: perfect sees everything and acts at\n"
+    "                          once; person sees only the screen, reacts in 250 ms and moves\n"
+    "                          at most every 150 ms; novice reacts in 400 ms and does not\n"
+    "                          allow for how far a shape has fallen since (default perfect)\n"
     "  --notifications         list the pending reminders and exit\n"
     "  --deliver-reminders     show the reminders that are due on the desktop, remove them\n"
     "                          from the schedule and exit (what the reminder timers run)\n"
@@ -72,6 +77,7 @@ struct Options {
   bool autoplay = false;
   int level = 0;
   int levels = 1;
+  std::string bot;
   bool notifications = false;
   bool deliverReminders = false;
   std::string screenshot;
@@ -137,6 +143,12 @@ Options Parse(int argc, char** argv) {
       o.level = static_cast<int>(number(1, 15));
     } else if (a == "--levels") {
       o.levels = static_cast<int>(number(1, 1000));
+    } else if (a == "--bot") {
+      o.bot = std::string(value());
+      app::BotSkill skill{};
+      if (!app::ParseBotSkill(o.bot, skill)) {
+        throw UsageError{"option --bot takes perfect, person or novice, not '" + o.bot + "'"};
+      }
     } else if (a == "--notifications") {
       o.notifications = true;
     } else if (a == "--deliver-reminders") {
@@ -188,8 +200,8 @@ Options Parse(int argc, char** argv) {
   }
   if (!o.script.empty() && o.autoplay)
     throw UsageError{"--script and --autoplay exclude each other"};
-  if ((o.level != 0 || o.levels != 1) && !o.autoplay) {
-    throw UsageError{"--level and --levels go with --autoplay"};
+  if ((o.level != 0 || o.levels != 1 || !o.bot.empty()) && !o.autoplay) {
+    throw UsageError{"--level, --levels and --bot go with --autoplay"};
   }
   return o;
 }
@@ -290,6 +302,7 @@ int main(int argc, char** argv) {
     ao.level = o.level;
     ao.levels = o.levels;
     ao.seed = o.seeded ? o.seed : 1;
+    if (!o.bot.empty()) app::ParseBotSkill(o.bot, ao.bot);
     return Finish(*engine, app::RunAutoplay(*engine, ao, std::cout));
   }
   if (!o.screenshot.empty()) return Finish(*engine, RunScreenshot(*engine, o));

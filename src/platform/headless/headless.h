@@ -35,6 +35,8 @@ class Driver {
   // Runs one frame of kFrameTime with the input queued for it.
   void Frame();
   void Frames(long long n);
+  // The input the next frame gets, for drivers that play without commands.
+  FrameInput& NextInput() { return next_; }
 
   // One command line in, its reply out (one line of JSON, no newline).
   std::string Execute(std::string_view line);
