@@ -396,20 +396,36 @@ class Bot {
   bool TryPress(const std::string& name) {
     return d_.Execute(json{{"cmd", "press"}, {"object", name}}).value("ok", false);
   }
-  // Presses once it can be pressed, running frames meanwhile.
+  // Presses once it can be pressed, running frames meanwhile. The button is looked up once per
+  // scene, and pressed through the protocol only once a player could press it.
   bool PressWhenReady(const std::string& name, double seconds = 30) {
+    const platform::Scene* scene = nullptr;
+    platform::Weak<GameObject> button;
     for (long i = 0; i < static_cast<long>(seconds * kFps); ++i) {
-      if (TryPress(name)) return true;
+      if (engine_.ActiveScene() != scene || !button) {
+        scene = engine_.ActiveScene();
+        button.Reset(scene ? scene->Find(name) : nullptr);
+      }
+      if (Pressable(button.Get()) && TryPress(name)) return true;
       d_.Frame();
     }
     return false;
   }
-  // Runs frames until the named scene is up; `old` is what was on screen before (a scene may be
-  // loaded where the last one stood), so a level counts as loaded once its end panels are gone.
+  bool Pressable(const GameObject* o) const {
+    auto* b = o ? o->GetComponent<platform::Button>() : nullptr;
+    return b && b->interactable && o->ActiveInHierarchy() && !engine_.OverlayActive() &&
+           platform::FadeGroup::SeenOpacity(*o) >= 1.0f;
+  }
+  // Runs frames until the named scene is up; a scene may be loaded where the last one stood, so
+  // a level counts as loaded once its end panels are gone.
   bool WaitForScene(const char* name, double seconds = 10) {
     for (long i = 0; i < static_cast<long>(seconds * kFps); ++i) {
-      if (engine_.ActiveSceneName() == name && !Shown("WinningPanel") && !Shown("GameOverPanel")) {
-        return true;
+      const platform::Scene* scene = engine_.ActiveScene();
+      if (scene && scene->Name() == name) {
+        level::GameManager* gm = eyes_.Manager();
+        if (!gm || (!ShownObject(gm->winningPanel) && !ShownObject(gm->gameOverPanel))) {
+          return true;
+        }
       }
       d_.Frame();
     }
