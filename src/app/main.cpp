@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/autoplay.h"
 #include "app/desktop_reminders.h"
 #include "app/notifications_cli.h"
+#include "app/replay.h"
 #include "app/setup.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
@@ -49,6 +51,11 @@ constexpr const char* kUsage =
     "  --notifications         list the pending reminders and exit\n"
     "  --deliver-reminders     show the reminders that are due on the desktop, remove them\n"
     "                          from the schedule and exit (what the reminder timers run)\n"
+    "  --record FILE           (window or headless) record the run's inputs to FILE\n"
+    "  --replay FILE           play a recording back: headless at full speed, in the window\n"
+    "                          at real speed; the store starts as recorded and, without\n"
+    "                          --data-dir, stays in memory (with --screenshot PATH, the last\n"
+    "                          frame is written to PATH)\n"
     "  --screenshot PATH       render frame N to a PNG and exit (with --frames N, default 1)\n"
     "  --frames N              frames to run before the screenshot, or headless without a\n"
     "                          script (default 60)\n"
@@ -80,6 +87,7 @@ struct Options {
   std::string bot;
   bool notifications = false;
   bool deliverReminders = false;
+  std::string record, replay;
   std::string screenshot;
   long long frames = -1;
   bool seeded = false;
@@ -149,6 +157,10 @@ Options Parse(int argc, char** argv) {
       if (!app::ParseBotSkill(o.bot, skill)) {
         throw UsageError{"option --bot takes perfect, person or novice, not '" + o.bot + "'"};
       }
+    } else if (a == "--record" || a == "--replay") {
+      std::string& file = a == "--record" ? o.record : o.replay;
+      file = std::string(value());
+      if (file.empty()) throw UsageError{"option " + std::string(a) + " needs a file name"};
     } else if (a == "--notifications") {
       o.notifications = true;
     } else if (a == "--deliver-reminders") {
@@ -200,6 +212,13 @@ Options Parse(int argc, char** argv) {
   }
   if (!o.script.empty() && o.autoplay)
     throw UsageError{"--script and --autoplay exclude each other"};
+  if (!o.record.empty() && (!o.replay.empty() || o.autoplay)) {
+    throw UsageError{
+        "--record goes with a window or a headless run, not with --replay or --autoplay"};
+  }
+  if (!o.replay.empty() && (!o.script.empty() || o.autoplay)) {
+    throw UsageError{"--replay excludes --script and --autoplay"};
+  }
   if ((o.level != 0 || o.levels != 1 || !o.bot.empty()) && !o.autoplay) {
     throw UsageError{"--level, --levels and --bot go with --autoplay"};
   }
@@ -212,9 +231,11 @@ int Finish(platform::Engine& engine, int code) {
   return code;
 }
 
-int RunHeadless(platform::Engine& engine, const Options& o) {
+int RunHeadless(platform::Engine& engine, const Options& o,
+                platform::headless::RunObserver* observer) {
   engine.LoadSceneNow(scenes::kMenuScene);
   platform::headless::Driver driver(engine);
+  driver.SetObserver(observer);
 #ifdef TROVIQUE_WINDOW
   driver.SetScreenshot([](platform::Engine& e, const std::string& path, std::string& error) {
     return platform::sdl::Screenshot(e, path, error);
@@ -256,6 +277,72 @@ int RunScreenshot(platform::Engine& engine, const Options& o) {
 #endif
 }
 
+#ifdef TROVIQUE_WINDOW
+// No display to open a window on, and no video driver chosen.
+bool NoDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  return !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+}
+#endif
+
+int RunReplay(platform::Engine& engine, Options& o, const app::Recording& recording) {
+  app::Replayer replay(engine, recording);
+  replay.Start();
+  engine.LoadSceneNow(scenes::kMenuScene);
+  int code = 0;
+#ifdef TROVIQUE_WINDOW
+  if (!o.headless && NoDisplay()) {
+    std::cerr << "trovique: no display found; replaying headless\n";
+    o.headless = true;
+  }
+  if (!o.headless) {
+    platform::sdl::WindowOptions wo;
+    // The window opens at the size the run had once its window was up.
+    wo.width = recording.screenW;
+    wo.height = recording.screenH;
+    for (const auto& e : recording.events) {
+      if (e.frame > 0) break;
+      if (e.kind == app::Recording::Kind::Screen) {
+        wo.width = e.w;
+        wo.height = e.h;
+      }
+    }
+    wo.screenFromHook = true;
+    wo.mark = "replay";
+    wo.frameHook = [&replay](platform::FrameInput& in, double& dt) {
+      if (replay.Done()) return false;
+      in = replay.Next();
+      dt = platform::headless::kFrameTime;
+      return true;
+    };
+    code = platform::sdl::RunWindow(engine, wo);
+  } else {
+    code = app::ReplayHeadless(engine, replay);
+  }
+#else
+  code = app::ReplayHeadless(engine, replay);
+#endif
+  std::cout << "Replayed " << replay.Frame() << " of " << recording.frames << " frames; scene \""
+            << engine.ActiveSceneName() << "\".\n";
+  if (code == 0 && !o.screenshot.empty()) {
+#ifdef TROVIQUE_WINDOW
+    std::string error;
+    if (!platform::sdl::Screenshot(engine, o.screenshot, error)) {
+      std::cerr << "trovique: screenshot failed: " << error << "\n";
+      return 1;
+    }
+    std::cout << "Wrote " << o.screenshot << "\n";
+#else
+    std::cerr << "trovique: no renderer is built in: screenshots need the desktop front end\n";
+    return 1;
+#endif
+  }
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,8 +361,22 @@ int main(int argc, char** argv) {
   if (!o.script.empty() || o.autoplay) o.headless = true;
 
   app::SetupOptions setup;
+  app::Recording recording;
+  if (!o.replay.empty()) {
+    std::string error;
+    if (!app::ReadRecording(o.replay, recording, error)) {
+      std::cerr << "trovique: " << error << "\n";
+      return 1;
+    }
+    // The run as it was set up; a replay keeps off the player's save unless told where to write.
+    o.systemLanguage = recording.language;
+    o.ads = recording.ads;
+    o.screenW = recording.screenW;
+    o.screenH = recording.screenH;
+  }
   setup.dataDir = o.dataDir.empty() ? platform::DefaultDataDir() : o.dataDir;
-  if (setup.dataDir.empty()) {
+  if (!o.replay.empty() && o.dataDir.empty()) setup.dataDir.clear();
+  if (setup.dataDir.empty() && o.replay.empty()) {
     std::cerr << "trovique: no home directory found; progress lasts only while the game runs "
                  "(give --data-dir DIR to keep it)\n";
   }
@@ -305,15 +406,30 @@ int main(int argc, char** argv) {
     if (!o.bot.empty()) app::ParseBotSkill(o.bot, ao.bot);
     return Finish(*engine, app::RunAutoplay(*engine, ao, std::cout));
   }
+  if (!o.replay.empty()) return Finish(*engine, RunReplay(*engine, o, recording));
   if (!o.screenshot.empty()) return Finish(*engine, RunScreenshot(*engine, o));
+  app::Recorder recorder;
+  if (!o.record.empty()) {
+    std::string error;
+    const uint64_t seed = o.seeded ? o.seed : std::random_device{}();
+    if (!recorder.Begin(o.record, *engine, seed, setup.ads, error)) {
+      std::cerr << "trovique: " << error << "\n";
+      return 1;
+    }
+  }
+  // Closes the recording once the run is over.
+  const auto finish = [&](int code) {
+    std::string error;
+    if (!recorder.Finish(error)) {
+      std::cerr << "trovique: " << error << "\n";
+      if (code == 0) code = 1;
+    }
+    return Finish(*engine, code);
+  };
 #ifdef TROVIQUE_WINDOW
   // With no display to open a window on (and no video driver chosen), play headless instead of
   // running a window nobody can see.
-  const auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  if (!o.headless && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+  if (!o.headless && NoDisplay()) {
     std::cerr << "trovique: no display found; running headless\n";
     o.headless = true;
   }
@@ -331,11 +447,19 @@ int main(int argc, char** argv) {
     // A player's session: reminders reach the desktop. Headless runs are a bot's or a tool's and
     // keep them in the file only.
     app::InstallDesktopReminders(*engine, setup.dataDir);
+    if (recorder.Recording()) {
+      // Fixed frames while recording, as headless: the replay repeats them exactly.
+      wo.frameHook = [&recorder](platform::FrameInput& in, double& dt) {
+        dt = platform::headless::kFrameTime;
+        recorder.BeforeFrame(in);
+        return true;
+      };
+    }
     engine->LoadSceneNow(scenes::kMenuScene);
-    return Finish(*engine, platform::sdl::RunWindow(*engine, wo));
+    return finish(platform::sdl::RunWindow(*engine, wo));
   }
 #else
   if (!o.headless) std::cerr << "trovique: no window is built in; running headless\n";
 #endif
-  return Finish(*engine, RunHeadless(*engine, o));
+  return finish(RunHeadless(*engine, o, recorder.Recording() ? &recorder : nullptr));
 }

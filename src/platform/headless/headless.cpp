@@ -113,6 +113,7 @@ const char* TypeNameOf(StoredValue::Type t) {
 Driver::Driver(Engine& engine) : engine_(engine) {}
 
 void Driver::Frame() {
+  if (observer_) observer_->BeforeFrame(next_);
   engine_.RunFrame(next_, kFrameTime);
   next_.Clear();
   // Nobody plays the sounds headless; which clips started stays on record for "sounds".
@@ -267,11 +268,15 @@ json Driver::Dispatch(const std::string& cmd, const json& c) {
                              : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
                                    v.get<int64_t>() <= std::numeric_limits<int32_t>::max());
       if (!fits) Fail("\"int\" must be a whole number that fits in 32 bits");
+      if (observer_) observer_->Command({{"cmd", "set"}, {"key", key}, {"int", v}});
       engine_.Store().SetInt(key, static_cast<int32_t>(v.get<int64_t>()));
     } else {
       const double f = NeedNumber(c, "float");
       if (std::fabs(f) > static_cast<double>(std::numeric_limits<float>::max())) {
         Fail("\"float\" is out of range");
+      }
+      if (observer_) {
+        observer_->Command({{"cmd", "set"}, {"key", key}, {"float", static_cast<float>(f)}});
       }
       engine_.Store().SetFloat(key, static_cast<float>(f));
     }
@@ -295,6 +300,7 @@ json Driver::Dispatch(const std::string& cmd, const json& c) {
   if (cmd == "load") {
     const std::string scene = NeedString(c, "scene");
     if (!engine_.HasScene(scene)) Fail("no scene named " + Quoted(scene));
+    if (observer_) observer_->Command({{"cmd", "load"}, {"scene", scene}});
     engine_.LoadScene(scene);
     Frame();  // a load takes effect at the end of the frame, as in the game
     return {{"scene", engine_.ActiveSceneName()}};
@@ -371,6 +377,7 @@ json Driver::MoveSlider(const json& c) {
   if (v < s->minValue || v > s->maxValue) {
     Fail("\"value\" must be from " + json(s->minValue).dump() + " to " + json(s->maxValue).dump());
   }
+  if (observer_) observer_->Command({{"cmd", "slider"}, {"object", name}, {"value", v}});
   s->SetValue(static_cast<float>(v));
   Frame();
   return {{"object", name}, {"value", s->Value()}};
@@ -385,6 +392,7 @@ json Driver::MoveDropdown(const json& c) {
   const long long count = static_cast<long long>(d->options.size());
   if (count == 0) Fail(Quoted(name) + " has no options");
   const long long v = NeedCount(c, "value", count - 1);
+  if (observer_) observer_->Command({{"cmd", "dropdown"}, {"object", name}, {"value", v}});
   d->SetValue(static_cast<int>(v));
   Frame();
   return {{"object", name}, {"value", d->Value()}};

@@ -25,9 +25,21 @@ inline constexpr long long kMaxFramesPerCommand = 60LL * 60 * 60;
 using ScreenshotFn =
     std::function<bool(Engine& engine, const std::string& path, std::string& error)>;
 
+// Sees what a driven run does, for a recording: every frame's input just before the frame runs,
+// and the commands that change the game other than through input ("set", "load", "slider",
+// "dropdown") before they take effect.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void BeforeFrame(const FrameInput& input) = 0;
+  virtual void Command(const nlohmann::json& command) = 0;
+};
+
 class Driver {
  public:
   explicit Driver(Engine& engine);
+
+  void SetObserver(RunObserver* observer) { observer_ = observer; }
 
   // Without one, "screenshot" answers that no renderer is built in.
   void SetScreenshot(ScreenshotFn fn) { screenshot_ = std::move(fn); }
@@ -57,6 +69,7 @@ class Driver {
   Engine& engine_;
   FrameInput next_;
   ScreenshotFn screenshot_;
+  RunObserver* observer_ = nullptr;
 };
 
 }  // namespace platform::headless

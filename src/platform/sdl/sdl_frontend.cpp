@@ -189,6 +189,15 @@ void SceneTextImages(Engine& engine, std::vector<TextImage>& out) {
   }
 }
 
+void DrawMark(DrawList& list, const std::string& text, int w, int h) {
+  // Sized by the screen's height, as the game's own text is; pixels run up from the bottom.
+  const float size = static_cast<float>(h) * 0.018f;
+  const float halfW = size * 0.32f * static_cast<float>(text.size()) + size * 0.6f;
+  const Vec2 c{static_cast<float>(w) - halfW - size * 0.5f, static_cast<float>(h) - size * 1.4f};
+  list.RoundedBox(c, {halfW, size * 0.75f}, size * 0.5f, Color{0, 0, 0, 0.55f});
+  list.Text(text, c, size, Color{1, 0.85f, 0.3f, 1});
+}
+
 int RunWindow(Engine& engine, const WindowOptions& options) {
   // A left-button drag arrives as finger events, the one way touches come in (see sdl_input.h).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
@@ -293,7 +302,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       bool resized = false;
       if (!hidden) {
         vp = FitPortrait(dw, dh);
-        if (vp.w != engine.ScreenWidth() || vp.h != engine.ScreenHeight()) {
+        if (!options.screenFromHook &&
+            (vp.w != engine.ScreenWidth() || vp.h != engine.ScreenHeight())) {
           engine.SetScreenSize(vp.w, vp.h);
           resized = true;
         }
@@ -301,10 +311,12 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
       }
 
       // The time the frame will be on screen for; hidden, the time since the last frame.
-      const double dt = ClampFrameTime(hidden ? (lastStart > 0 ? start - lastStart : 0)
+      double dt = ClampFrameTime(hidden ? (lastStart > 0 ? start - lastStart : 0)
                                               : pacer.BeginFrame(start));
       lastStart = start;
-      engine.RunFrame(input.TakeFrame(), dt);
+      FrameInput frame = input.TakeFrame();
+      if (options.frameHook && !options.frameHook(frame, dt)) break;
+      engine.RunFrame(frame, dt);
       // The first scene comes without a change of scene.
       bool sceneChanged = resized || firstFrame;
       firstFrame = false;
@@ -321,6 +333,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         continue;
       }
       engine.Render(list);
+      if (!options.mark.empty()) DrawMark(list, options.mark, vp.w, vp.h);
       screen->Draw(list, vp, dw, dh);
       pacer.WorkDone(start, SteadySeconds());
       // A new scene's texts, shown or not yet (the market's), are made in the time the frames

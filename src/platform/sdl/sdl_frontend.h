@@ -2,6 +2,7 @@
 // The desktop front end: a real window with SDL2 (drawing, text, sound, keyboard, mouse, touch,
 // gamepad), and off-screen screenshots through the software renderer.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,17 @@ struct WindowOptions {
   int width = 540, height = 960;
   bool fullscreen = false;
   Drawing drawing = Drawing::Auto;
+  // Called just before every frame with the input gathered for it and its time: a recording
+  // notes them, a replay puts in its own. False ends the run before that frame.
+  std::function<bool(FrameInput& input, double& dt)> frameHook;
+  // The hook sets the game's screen size (a replay): the window's size does not.
+  bool screenFromHook = false;
+  // A word drawn small in the top corner over the game, such as "replay".
+  std::string mark;
 };
+
+// Draws `text` as a small tag in the top right corner of a w x h screen.
+void DrawMark(DrawList& list, const std::string& text, int w, int h);
 
 // Auto picks the GPU where the machine has a graphics device. Without one, GL would run on Mesa's
 // software emulation: slower than the game's painter, and some 90 MB heavier.
