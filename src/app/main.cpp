@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/balance_report.h"
 #include "app/desktop_reminders.h"
 #include "app/notifications_cli.h"
 #include "app/replay.h"
@@ -48,6 +49,11 @@ constexpr const char* kUsage =
     "                          once; person sees only the screen, reacts in 250 ms and moves\n"
     "                          at most every 150 ms; novice reacts in 400 ms and does not\n"
     "                          allow for how far a shape has fallen since (default perfect)\n"
+    "  --balance-report DIR    the bots play the levels under many seeds on every core;\n"
+    "                          DIR/index.html shows a chart and a table per measure\n"
+    "    --seeds N             seeds 1 to N per level and bot (default 20)\n"
+    "    --bots LIST           bots, such as perfect,person (default perfect,person,novice)\n"
+    "    --levels LIST         levels, such as 1-15 or 1,5,11-15 (default 1-15)\n"
     "  --notifications         list the pending reminders and exit\n"
     "  --deliver-reminders     show the reminders that are due on the desktop, remove them\n"
     "                          from the schedule and exit (what the reminder timers run)\n"
@@ -84,7 +90,11 @@ struct Options {
   bool autoplay = false;
   int level = 0;
   int levels = 1;
+  std::string levelsText;  // as given: a count for --autoplay, a list for --balance-report
   std::string bot;
+  std::string report, bots, workerJobs;
+  int seeds = 20;
+  bool seedsGiven = false, workerMode = false;
   bool notifications = false;
   bool deliverReminders = false;
   std::string record, replay;
@@ -150,7 +160,18 @@ Options Parse(int argc, char** argv) {
     } else if (a == "--level") {
       o.level = static_cast<int>(number(1, 15));
     } else if (a == "--levels") {
-      o.levels = static_cast<int>(number(1, 1000));
+      o.levelsText = std::string(value());
+    } else if (a == "--balance-report") {
+      o.report = std::string(value());
+      if (o.report.empty()) throw UsageError{"option --balance-report needs a directory"};
+    } else if (a == "--seeds") {
+      o.seeds = static_cast<int>(number(1, 1000));
+      o.seedsGiven = true;
+    } else if (a == "--bots") {
+      o.bots = std::string(value());
+    } else if (a == "--balance-worker") {
+      o.workerJobs = std::string(value());
+      o.workerMode = true;
     } else if (a == "--bot") {
       o.bot = std::string(value());
       app::BotSkill skill{};
@@ -212,6 +233,20 @@ Options Parse(int argc, char** argv) {
   }
   if (!o.script.empty() && o.autoplay)
     throw UsageError{"--script and --autoplay exclude each other"};
+  if (!o.report.empty()) {
+    if (o.autoplay || !o.script.empty() || o.headless || !o.replay.empty() || !o.record.empty()) {
+      throw UsageError{"--balance-report runs on its own (with --seeds, --bots, --levels)"};
+    }
+  } else if (o.seedsGiven || !o.bots.empty()) {
+    throw UsageError{"--seeds and --bots go with --balance-report"};
+  } else if (!o.levelsText.empty()) {
+    long long n = 0;
+    if (!ParseWhole(o.levelsText, 1, 1000, n)) {
+      throw UsageError{"option --levels takes a whole number from 1 to 1000, not '" + o.levelsText +
+                       "'"};
+    }
+    o.levels = static_cast<int>(n);
+  }
   if (!o.record.empty() && (!o.replay.empty() || o.autoplay)) {
     throw UsageError{
         "--record goes with a window or a headless run, not with --replay or --autoplay"};
@@ -356,6 +391,19 @@ int main(int argc, char** argv) {
   if (o.help) {
     std::cout << kUsage;
     return 0;
+  }
+  if (o.workerMode) return app::RunReportWorker(o.workerJobs, std::cout);
+  if (!o.report.empty()) {
+    app::ReportOptions ro;
+    ro.dir = o.report;
+    ro.seeds = o.seeds;
+    std::string error;
+    if ((!o.bots.empty() && !app::ParseBotList(o.bots, ro.bots, error)) ||
+        (!o.levelsText.empty() && !app::ParseLevelList(o.levelsText, ro.levels, error))) {
+      std::cerr << "trovique: " << error << "\nTry 'trovique --help'.\n";
+      return 2;
+    }
+    return app::RunBalanceReport(ro, std::cerr);
   }
   // A script or the bot drive the game without a window.
   if (!o.script.empty() || o.autoplay) o.headless = true;
