@@ -87,9 +87,11 @@ TEST_F(Cli, HelpListsTheOptions) {
   const Outcome r = Start({"--help"});
   EXPECT_EQ(r.code, 0);
   for (const char* option :
-       {"--headless", "--script", "--autoplay", "--level", "--levels", "--seed", "--data-dir",
-        "--system-language", "--screen", "--ads", "--notifications", "--screenshot", "--frames",
-        "--fullscreen", "--renderer"}) {
+       {"--headless", "--script",        "--autoplay",   "--level",           "--levels",
+        "--bot",      "--seed",          "--data-dir",   "--system-language", "--screen",
+        "--ads",      "--notifications", "--screenshot", "--frames",          "--fullscreen",
+        "--renderer", "--record",        "--replay",     "--balance-report",  "--seeds",
+        "--bots"}) {
     EXPECT_THAT(r.out, testing::HasSubstr(option));
   }
 }
@@ -121,7 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
                     Mistake{{"--renderer", "vulkan"}, "auto, gpu or software"},
                     Mistake{{"--autoplay", "--level", "16"}, "from 1 to 15"},
                     Mistake{{"--level", "3"}, "go with --autoplay"},
-                    Mistake{{"--autoplay", "--script", "-"}, "exclude each other"}));
+                    Mistake{{"--autoplay", "--script", "-"}, "exclude each other"},
+                    Mistake{{"--autoplay", "--bot", "robot"}, "perfect, person or novice"},
+                    Mistake{{"--bot", "person"}, "go with --autoplay"},
+                    Mistake{{"--autoplay", "--levels", "1-3"}, "whole number from 1 to 1000"},
+                    Mistake{{"--record", "x.rec", "--autoplay"}, "--record goes with"},
+                    Mistake{{"--replay", "x.rec", "--script", "-"}, "--replay excludes"},
+                    Mistake{{"--seeds", "3"}, "go with --balance-report"},
+                    Mistake{{"--balance-report", "d", "--levels", "0-4"}, "levels from 1 to 15"},
+                    Mistake{{"--balance-report", "d", "--bots", "perfect,robot"},
+                            "perfect, person and novice"}));
 
 TEST_F(Cli, AScriptRunsHeadlessAndANormalExitSavesWhatTheGameWrote) {
   const std::string script =
@@ -155,6 +166,83 @@ TEST_F(Cli, AMissingScriptFileIsAnError) {
   const Outcome r = Start({"--script", dir_ + "/nothing.jsonl", "--data-dir", dir_});
   EXPECT_EQ(r.code, 1);
   EXPECT_THAT(r.err, testing::HasSubstr("cannot read the script"));
+}
+
+TEST_F(Cli, AReplayOfARecordedRunEndsInTheSameSaveAndPicture) {
+  const std::string script =
+      "{\"cmd\":\"frames\",\"n\":30}\n"
+      "{\"cmd\":\"set\",\"key\":\"Coins\",\"int\":7}\n"
+      "{\"cmd\":\"press\",\"object\":\"MenuToLevelsButton\"}\n"
+      "{\"cmd\":\"wait\",\"seconds\":3}\n"
+      "{\"cmd\":\"press\",\"object\":\"LevelButton1\"}\n"
+      "{\"cmd\":\"wait\",\"seconds\":2}\n"
+      "{\"cmd\":\"key\",\"key\":\"Right\"}\n"
+      "{\"cmd\":\"wait\",\"seconds\":1}\n"
+      "{\"cmd\":\"screenshot\",\"path\":\"" +
+      dir_ + "/run.png\"}\n";
+  const std::string rec = dir_ + "/run.rec";
+  const Outcome run = Start({"--script", "-", "--data-dir", dir_ + "/run", "--seed", "12",
+                             "--screen", "270x480", "--record", rec},
+                            script);
+  ASSERT_EQ(run.code, 0) << run.err;
+  if (run.out.find("no renderer is built in") != std::string::npos) GTEST_SKIP();
+
+  const Outcome replay =
+      Start({"--replay", rec, "--data-dir", dir_ + "/replay", "--screenshot", dir_ + "/rep.png"});
+  ASSERT_EQ(replay.code, 0) << replay.err;
+  EXPECT_THAT(replay.out, testing::HasSubstr("frames; scene \"Levels\""));
+  EXPECT_EQ(Slurp(dir_ + "/replay/progress.json"), Slurp(dir_ + "/run/progress.json"));
+  EXPECT_FALSE(Slurp(dir_ + "/run.png").empty());
+  EXPECT_EQ(Slurp(dir_ + "/rep.png"), Slurp(dir_ + "/run.png"));
+
+  // A damaged recording is refused with a message, and nothing is played.
+  std::string text = Slurp(rec);
+  text.replace(text.find("k "), 1, "x");
+  std::ofstream(rec, std::ios::binary | std::ios::trunc) << text;
+  const Outcome bad = Start({"--replay", rec});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_THAT(bad.err, testing::HasSubstr("is damaged"));
+  EXPECT_THAT(bad.err, testing::HasSubstr("cannot be replayed"));
+  EXPECT_THAT(bad.out, testing::Not(testing::HasSubstr("Replayed")));
+}
+
+// The report's figures are those of the bot played directly, one level and seed at a time.
+TEST_F(Cli, TheBalanceReportCountsWhatDirectAutoplayRunsShow) {
+  const Outcome r = Start({"--balance-report", dir_ + "/report", "--seeds", "2", "--bots",
+                           "perfect,novice", "--levels", "2,9"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_THAT(r.err, testing::HasSubstr("8 plays"));
+  const std::string page = Slurp(dir_ + "/report/index.html");
+  for (const char* part :
+       {"<svg", "Win rate per level", "Survival time per level", "Coins per level",
+        "Harmful shapes per second", "Where in the level the losses happen", "levels.json"}) {
+    EXPECT_THAT(page, testing::HasSubstr(part));
+  }
+  EXPECT_THAT(page, testing::Not(testing::HasSubstr("<script")));
+
+  std::istringstream runs(Slurp(dir_ + "/report/runs.jsonl"));
+  int checked = 0;
+  for (std::string line; std::getline(runs, line);) {
+    const auto field = [&](const std::string& name) {
+      const size_t at = line.find("\"" + name + "\":");
+      EXPECT_NE(at, std::string::npos) << name << " in " << line;
+      const size_t from = at + name.size() + 3;
+      return line.substr(from, line.find_first_of(",}", from) - from);
+    };
+    std::string bot = field("bot");
+    bot = bot.substr(1, bot.size() - 2);
+    const std::string level = field("level"), seed = field("seed");
+    const Outcome direct = Start({"--autoplay", "--bot", bot, "--level", level, "--seed", seed,
+                                  "--data-dir", dir_ + "/direct-" + bot + level + seed});
+    const std::string first = direct.out.substr(0, direct.out.find('\n'));
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "level %s: %s, coins %s, time %.1f s", level.c_str(),
+                  field("won") == "true" ? "won" : "lost", field("coins").c_str(),
+                  std::stod(field("seconds")));
+    EXPECT_THAT(first, testing::StartsWith(expected)) << line;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 8);
 }
 
 }  // namespace
