@@ -247,9 +247,10 @@ Options Parse(int argc, char** argv) {
     }
     o.levels = static_cast<int>(n);
   }
-  if (!o.record.empty() && (!o.replay.empty() || o.autoplay)) {
+  if (!o.record.empty() && (!o.replay.empty() || o.autoplay || !o.screenshot.empty())) {
     throw UsageError{
-        "--record goes with a window or a headless run, not with --replay or --autoplay"};
+        "--record goes with a window or a headless run, not with --replay, --autoplay or "
+        "--screenshot"};
   }
   if (!o.replay.empty() && (!o.script.empty() || o.autoplay)) {
     throw UsageError{"--replay excludes --script and --autoplay"};
