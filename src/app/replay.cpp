@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/ui.h"
 
@@ -42,6 +43,19 @@ std::string Number(float f) {
   return b;
 }
 
+// The data built into the game (the level tunings, the phrases): a recording made with other
+// data would play differently under the same version number.
+std::string AssetsFingerprint() {
+  uint64_t h = 0;
+  for (std::string_view name : platform::AssetNames("")) {
+    h = Fnv(h, std::string(name));
+    if (auto data = platform::Asset(name)) h = Fnv(h, std::string(*data));
+  }
+  char b[32];
+  std::snprintf(b, sizeof b, "assets-%016" PRIx64, h);
+  return b;
+}
+
 }  // namespace
 
 const char* GameVersion() {
@@ -68,7 +82,7 @@ bool Recorder::Begin(const std::string& path, platform::Engine& engine, uint64_t
         v.type == platform::StoredValue::Type::Int ? json{{"int", v.i}} : json{{"float", v.f}};
   }
   Line(std::string(kMagic) + " " + std::to_string(kRecordingFormat));
-  Line(std::string("game ") + GameVersion());
+  Line(std::string("game ") + GameVersion() + " " + AssetsFingerprint());
   Line("seed " + std::to_string(seed));
   Line("screen " + std::to_string(w_) + "x" + std::to_string(h_));
   Line("language " + engine.App().SystemLanguage());
@@ -178,11 +192,16 @@ bool ReadRecording(const std::string& path, Recording& out, std::string& error) 
       continue;
     }
     if (n == 2) {
-      std::string version;
-      if (word != "game" || !(s >> version)) return damaged(n, "no game version");
+      std::string version, assets;
+      if (word != "game" || !(s >> version >> assets)) return damaged(n, "no game version");
       if (version != GameVersion()) {
         error = name + " was recorded by Trovique " + version + "; this is Trovique " +
                 GameVersion() + ", which would play it differently, so it cannot be replayed";
+        return false;
+      }
+      if (assets != AssetsFingerprint()) {
+        error = name + " was recorded with other game data (the files under assets/, such as " +
+                "the level tunings, differ); it would play differently, so it cannot be replayed";
         return false;
       }
       ++have;

@@ -1,10 +1,10 @@
 #pragma once
 // Recording a run from its inputs, and playing it back frame for frame.
 //
-// A recording is a small text file: a header (format, game version, seed, screen size, language,
-// advert mode and the store as it stood), then one line per input event with the frame it came
-// in, the frame count, and a check over everything before it. A run is deterministic under its
-// seed at fixed 1/60 s frames, so the inputs are all a replay needs.
+// A recording is a small text file: a header (format, game version and a fingerprint of the data
+// built in, seed, screen size, language, advert mode and the store as it stood), then one line per
+// input event with the frame it came in, the frame count, and a check over everything before it. A
+// run is deterministic under its seed at fixed 1/60 s frames, so the inputs are all a replay needs.
 #include <cstdint>
 #include <fstream>
 #include <string>

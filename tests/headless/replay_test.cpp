@@ -239,12 +239,15 @@ TEST_F(RefusedRecordings, TheUntouchedFileReads) {
 }
 
 TEST_F(RefusedRecordings, AnotherGameVersionOrFormatIsNamed) {
-  const std::string version = std::string("game ") + app::GameVersion();
-  EXPECT_THAT(Refusal(Replace(text_, version, "game 0.9.1")),
+  const std::string version = std::string("game ") + app::GameVersion() + " ";
+  EXPECT_THAT(Refusal(Replace(text_, version, "game 0.9.1 ")),
               testing::AllOf(testing::HasSubstr("recorded by Trovique 0.9.1"),
                              testing::HasSubstr("cannot be replayed")));
   EXPECT_THAT(Refusal(Replace(text_, "trovique-recording 1", "trovique-recording 2")),
               testing::HasSubstr("format 2; this game reads format 1"));
+  // The same version built with other level tunings.
+  EXPECT_THAT(Refusal(Replace(text_, " assets-", " assets-0")),
+              testing::HasSubstr("recorded with other game data"));
 }
 
 TEST_F(RefusedRecordings, DamageIsFound) {
