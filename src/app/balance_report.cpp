@@ -1,7 +1,9 @@
 #include "app/balance_report.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,10 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <istream>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -188,13 +192,15 @@ bool ParseRunLine(std::string_view line, ReportRun& out) {
   return true;
 }
 
-int RunReportWorker(std::string_view jobs, std::ostream& out) {
-  std::vector<ReportJob> list;
-  if (!ParseJobs(jobs, list)) {
-    out << "bad jobs\n";
-    return 2;
+int RunReportWorker(std::istream& in, std::ostream& out) {
+  std::vector<ReportJob> job;
+  for (std::string line; std::getline(in, line);) {
+    if (!ParseJobs(line, job) || job.size() != 1) {
+      out << "bad job '" << line << "'\n" << std::flush;
+      return 2;
+    }
+    out << RunLine(PlayJob(job[0])) << '\n' << std::flush;
   }
-  for (const ReportJob& j : list) out << RunLine(PlayJob(j)) << '\n' << std::flush;
   return 0;
 }
 
@@ -593,36 +599,67 @@ std::string ReportPage(const ReportOptions& o, const std::vector<ReportRun>& run
 
 namespace {
 
+// A worker takes one job at a time on its standard input and answers each with a line on its
+// standard output; it ends when its input closes. Handing jobs out as workers finish keeps every
+// core busy to the end, whatever the jobs cost.
 struct Worker {
   pid_t pid = -1;
-  int out = -1;
+  int in = -1, out = -1;
   std::string pending;
+  int busy = 0;  // jobs sent and not yet answered
 };
 
-bool StartWorker(const std::string& program, const std::string& jobs, Worker& w,
-                 std::string& error) {
-  int fds[2];
-  if (pipe(fds) != 0) {
+bool StartWorker(const std::string& program, Worker& w, std::string& error) {
+  int toChild[2], fromChild[2];
+  if (pipe2(toChild, O_CLOEXEC) != 0) {
+    error = "cannot make a pipe";
+    return false;
+  }
+  if (pipe2(fromChild, O_CLOEXEC) != 0) {
+    close(toChild[0]);
+    close(toChild[1]);
     error = "cannot make a pipe";
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  std::string p = program, flag = "--balance-worker", list = jobs;
-  char* argv[] = {p.data(), flag.data(), list.data(), nullptr};
+  posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+  std::string p = program, flag = "--balance-worker";
+  char* argv[] = {p.data(), flag.data(), nullptr};
   const int rc = posix_spawn(&w.pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
+  close(toChild[0]);
+  close(fromChild[1]);
   if (rc != 0) {
-    close(fds[0]);
+    close(toChild[1]);
+    close(fromChild[0]);
+    w.pid = -1;
     error = "cannot start " + program;
     return false;
   }
-  w.out = fds[0];
+  w.in = toChild[1];
+  w.out = fromChild[0];
   return true;
+}
+
+// Sends the job; false when the worker is gone.
+bool Send(Worker& w, const ReportJob& job) {
+  const std::string line = JobsText({job}) + "\n";
+  size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = write(w.in, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  ++w.busy;
+  return true;
+}
+
+void CloseInput(Worker& w) {
+  if (w.in >= 0) close(w.in);
+  w.in = -1;
 }
 
 // The cores this process may run on (a CPU set given with taskset counts, not the machine's).
@@ -662,35 +699,41 @@ int RunBalanceReport(const ReportOptions& options, std::ostream& log) {
   }
   const int workers =
       std::max(1, std::min(o.workers > 0 ? o.workers : Cores(), static_cast<int>(jobs.size())));
-  std::vector<std::vector<ReportJob>> shares(static_cast<size_t>(workers));
-  for (size_t i = 0; i < jobs.size(); ++i) shares[i % shares.size()].push_back(jobs[i]);
+
+  // A worker that dies must not take the report with it: its pipe fails instead of signalling.
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
 
   const std::string program = o.program.empty() ? "/proc/self/exe" : o.program;
-  std::vector<Worker> running(shares.size());
+  std::vector<Worker> running(static_cast<size_t>(workers));
   std::string error;
-  for (size_t i = 0; i < shares.size(); ++i) {
-    if (!StartWorker(program, JobsText(shares[i]), running[i], error)) {
+  bool bad = false;
+  size_t next = 0;
+  for (Worker& w : running) {
+    if (!StartWorker(program, w, error)) {
       log << "trovique: " << error << "\n";
-      for (Worker& w : running) {
-        if (w.pid > 0) {
-          close(w.out);
-          waitpid(w.pid, nullptr, 0);
-        }
-      }
-      return 1;
+      bad = true;
+      break;
     }
+    if (next < jobs.size() && !Send(w, jobs[next++])) bad = true;
+    if (next >= jobs.size()) CloseInput(w);
   }
   std::vector<ReportRun> runs;
   size_t reported = 0;
-  bool bad = false;
-  size_t open = running.size();
   std::vector<pollfd> fds;
-  while (open > 0) {
+  for (;;) {
     fds.clear();
     for (const Worker& w : running) {
       if (w.out >= 0) fds.push_back({w.out, POLLIN, 0});
     }
-    if (poll(fds.data(), fds.size(), -1) < 0) continue;
+    if (fds.empty() || bad) break;
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      bad = true;
+      break;
+    }
     for (Worker& w : running) {
       if (w.out < 0) continue;
       const auto it =
@@ -698,33 +741,44 @@ int RunBalanceReport(const ReportOptions& options, std::ostream& log) {
       if (it == fds.end() || !(it->revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buf[4096];
       const ssize_t n = read(w.out, buf, sizeof buf);
-      if (n > 0) {
-        w.pending.append(buf, static_cast<size_t>(n));
-        for (size_t nl; (nl = w.pending.find('\n')) != std::string::npos;) {
-          ReportRun r;
-          if (ParseRunLine(std::string_view(w.pending).substr(0, nl), r)) {
-            runs.push_back(r);
-          } else {
-            bad = true;
-          }
-          w.pending.erase(0, nl + 1);
-        }
-        if (runs.size() >= reported + 100) {
-          reported = runs.size() / 100 * 100;
-          log << "  " << reported << " of " << jobs.size() << " plays\n" << std::flush;
-        }
-      } else {
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
         close(w.out);
         w.out = -1;
-        --open;
+        CloseInput(w);
+        if (w.busy > 0) bad = true;  // it died with a job in hand
+        continue;
+      }
+      w.pending.append(buf, static_cast<size_t>(n));
+      for (size_t nl; (nl = w.pending.find('\n')) != std::string::npos;) {
+        ReportRun r;
+        if (ParseRunLine(std::string_view(w.pending).substr(0, nl), r)) {
+          runs.push_back(r);
+        } else {
+          bad = true;
+        }
+        w.pending.erase(0, nl + 1);
+        --w.busy;
+        if (next < jobs.size()) {
+          if (!Send(w, jobs[next++])) bad = true;
+        }
+        if (next >= jobs.size() && w.busy == 0) CloseInput(w);
+      }
+      if (runs.size() >= reported + 100) {
+        reported = runs.size() / 100 * 100;
+        log << "  " << reported << " of " << jobs.size() << " plays\n" << std::flush;
       }
     }
   }
   for (Worker& w : running) {
+    CloseInput(w);
+    if (w.out >= 0) close(w.out);
+    if (w.pid <= 0) continue;
     int status = 0;
     waitpid(w.pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) bad = true;
   }
+  sigaction(SIGPIPE, &before, nullptr);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (bad || runs.size() != jobs.size()) {

@@ -41,15 +41,16 @@ bool ParseBotList(std::string_view text, std::vector<BotSkill>& out, std::string
 // --bot B` plays its first try.
 ReportRun PlayJob(const ReportJob& job);
 
-// Jobs as a worker's argument ("perfect:5:3,person:5:3") and back.
+// Jobs as text ("perfect:5:3,person:5:3") and back.
 std::string JobsText(const std::vector<ReportJob>& jobs);
 bool ParseJobs(std::string_view text, std::vector<ReportJob>& out);
 // One result line of a worker, and back.
 std::string RunLine(const ReportRun& r);
 bool ParseRunLine(std::string_view line, ReportRun& out);
 
-// The worker: plays the jobs one after another, one line each on `out`. Exit code.
-int RunReportWorker(std::string_view jobs, std::ostream& out);
+// The worker: plays each job line of `in` ("person:5:3") as it comes, answering with one line on
+// `out`, until `in` ends. Exit code.
+int RunReportWorker(std::istream& in, std::ostream& out);
 
 // Runs the jobs in workers (child processes of this program: the game keeps class-wide state,
 // so one process plays one game at a time), writes DIR/index.html, DIR/runs.jsonl and one SVG

@@ -92,7 +92,7 @@ struct Options {
   int levels = 1;
   std::string levelsText;  // as given: a count for --autoplay, a list for --balance-report
   std::string bot;
-  std::string report, bots, workerJobs;
+  std::string report, bots;
   int seeds = 20;
   bool seedsGiven = false, workerMode = false;
   bool notifications = false;
@@ -170,8 +170,7 @@ Options Parse(int argc, char** argv) {
     } else if (a == "--bots") {
       o.bots = std::string(value());
     } else if (a == "--balance-worker") {
-      o.workerJobs = std::string(value());
-      o.workerMode = true;
+      o.workerMode = true;  // started by --balance-report
     } else if (a == "--bot") {
       o.bot = std::string(value());
       app::BotSkill skill{};
@@ -393,7 +392,7 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (o.workerMode) return app::RunReportWorker(o.workerJobs, std::cout);
+  if (o.workerMode) return app::RunReportWorker(std::cin, std::cout);
   if (!o.report.empty()) {
     app::ReportOptions ro;
     ro.dir = o.report;
