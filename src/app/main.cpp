@@ -347,12 +347,7 @@ int RunReplay(platform::Engine& engine, Options& o, const app::Recording& record
     }
     wo.screenFromHook = true;
     wo.mark = "replay";
-    wo.frameHook = [&replay](platform::FrameInput& in, double& dt) {
-      if (replay.Done()) return false;
-      in = replay.Next();
-      dt = platform::headless::kFrameTime;
-      return true;
-    };
+    wo.frameHook = app::ReplayHook(replay);
     code = platform::sdl::RunWindow(engine, wo);
   } else {
     code = app::ReplayHeadless(engine, replay);
@@ -497,11 +492,7 @@ int main(int argc, char** argv) {
     app::InstallDesktopReminders(*engine, setup.dataDir);
     if (recorder.Recording()) {
       // Fixed frames while recording, as headless: the replay repeats them exactly.
-      wo.frameHook = [&recorder](platform::FrameInput& in, double& dt) {
-        dt = platform::headless::kFrameTime;
-        recorder.BeforeFrame(in);
-        return true;
-      };
+      wo.frameHook = app::RecordingHook(recorder);
     }
     engine->LoadSceneNow(scenes::kMenuScene);
     return finish(platform::sdl::RunWindow(*engine, wo));

@@ -366,6 +366,23 @@ FrameInput Replayer::Next() {
   return in;
 }
 
+FrameHook RecordingHook(Recorder& recorder) {
+  return [&recorder](FrameInput& in, double& dt) {
+    dt = platform::headless::kFrameTime;
+    recorder.BeforeFrame(in);
+    return true;
+  };
+}
+
+FrameHook ReplayHook(Replayer& replay) {
+  return [&replay](FrameInput& in, double& dt) {
+    if (replay.Done()) return false;
+    in = replay.Next();
+    dt = platform::headless::kFrameTime;
+    return true;
+  };
+}
+
 int ReplayHeadless(platform::Engine& engine, Replayer& replay) {
   while (!replay.Done()) {
     const FrameInput in = replay.Next();

@@ -7,6 +7,7 @@
 // run is deterministic under its seed at fixed 1/60 s frames, so the inputs are all a replay needs.
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,13 @@ class Replayer {
   size_t next_ = 0;
   uint64_t frame_ = 0;
 };
+
+// A window's hooks (called before every frame with its input and time; false ends the run):
+// while recording, frames of 1/60 s with every frame's input noted; while replaying, the
+// recording's input in place of the window's, at 1/60 s a frame, until it ends.
+using FrameHook = std::function<bool(platform::FrameInput& input, double& dt)>;
+FrameHook RecordingHook(Recorder& recorder);
+FrameHook ReplayHook(Replayer& replay);
 
 // Plays the rest of the recording headless at full speed. Exit code.
 int ReplayHeadless(platform::Engine& engine, Replayer& replay);
