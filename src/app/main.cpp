@@ -323,56 +323,6 @@ bool NoDisplay() {
 }
 #endif
 
-int RunReplay(platform::Engine& engine, Options& o, const app::Recording& recording) {
-  app::Replayer replay(engine, recording);
-  replay.Start();
-  engine.LoadSceneNow(scenes::kMenuScene);
-  int code = 0;
-#ifdef TROVIQUE_WINDOW
-  if (!o.headless && NoDisplay()) {
-    std::cerr << "trovique: no display found; replaying headless\n";
-    o.headless = true;
-  }
-  if (!o.headless) {
-    platform::sdl::WindowOptions wo;
-    // The window opens at the size the run had once its window was up.
-    wo.width = recording.screenW;
-    wo.height = recording.screenH;
-    for (const auto& e : recording.events) {
-      if (e.frame > 0) break;
-      if (e.kind == app::Recording::Kind::Screen) {
-        wo.width = e.w;
-        wo.height = e.h;
-      }
-    }
-    wo.screenFromHook = true;
-    wo.mark = "replay";
-    wo.frameHook = app::ReplayHook(replay);
-    code = platform::sdl::RunWindow(engine, wo);
-  } else {
-    code = app::ReplayHeadless(engine, replay);
-  }
-#else
-  code = app::ReplayHeadless(engine, replay);
-#endif
-  std::cout << "Replayed " << replay.Frame() << " of " << recording.frames << " frames; scene \""
-            << engine.ActiveSceneName() << "\".\n";
-  if (code == 0 && !o.screenshot.empty()) {
-#ifdef TROVIQUE_WINDOW
-    std::string error;
-    if (!platform::sdl::Screenshot(engine, o.screenshot, error)) {
-      std::cerr << "trovique: screenshot failed: " << error << "\n";
-      return 1;
-    }
-    std::cout << "Wrote " << o.screenshot << "\n";
-#else
-    std::cerr << "trovique: no renderer is built in: screenshots need the desktop front end\n";
-    return 1;
-#endif
-  }
-  return code;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -449,7 +399,18 @@ int main(int argc, char** argv) {
     if (!o.bot.empty()) app::ParseBotSkill(o.bot, ao.bot);
     return Finish(*engine, app::RunAutoplay(*engine, ao, std::cout));
   }
-  if (!o.replay.empty()) return Finish(*engine, RunReplay(*engine, o, recording));
+  if (!o.replay.empty()) {
+    bool window = !o.headless;
+#ifdef TROVIQUE_WINDOW
+    if (window && NoDisplay()) {
+      std::cerr << "trovique: no display found; replaying headless\n";
+      window = false;
+    }
+#else
+    window = false;
+#endif
+    return Finish(*engine, app::RunReplay(*engine, recording, window, o.screenshot, std::cout));
+  }
   if (!o.screenshot.empty()) return Finish(*engine, RunScreenshot(*engine, o));
   app::Recorder recorder;
   if (!o.record.empty()) {

@@ -3,11 +3,19 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <sstream>
 
 #include "platform/assets.h"
 #include "platform/components.h"
 #include "platform/ui.h"
+
+#include "scenes/levels_scene.h"
+
+// The window and the screenshots come with the desktop front end when SDL is built in.
+#if defined(TROVIQUE_HAS_SDL)
+#include "platform/sdl/sdl_frontend.h"
+#endif
 
 #ifndef TROVIQUE_VERSION
 #define TROVIQUE_VERSION "unknown"
@@ -193,7 +201,8 @@ bool ReadRecording(const std::string& path, Recording& out, std::string& error) 
     }
     if (n == 2) {
       std::string version, assets;
-      if (word != "game" || !(s >> version >> assets)) return damaged(n, "no game version");
+      if (word != "game" || !(s >> version)) return damaged(n, "no game version");
+      s >> assets;
       if (version != GameVersion()) {
         error = name + " was recorded by Trovique " + version + "; this is Trovique " +
                 GameVersion() + ", which would play it differently, so it cannot be replayed";
@@ -390,6 +399,53 @@ int ReplayHeadless(platform::Engine& engine, Replayer& replay) {
     engine.ClearAudio();
   }
   return 0;
+}
+
+int RunReplay(platform::Engine& engine, const Recording& recording, bool window,
+              const std::string& screenshot, std::ostream& out) {
+  Replayer replay(engine, recording);
+  replay.Start();
+  engine.LoadSceneNow(scenes::kMenuScene);
+  int code = 0;
+#if defined(TROVIQUE_HAS_SDL)
+  if (window) {
+    platform::sdl::WindowOptions wo;
+    // The window opens at the size the run had once its window was up.
+    wo.width = recording.screenW;
+    wo.height = recording.screenH;
+    for (const auto& e : recording.events) {
+      if (e.frame > 0) break;
+      if (e.kind == Recording::Kind::Screen) {
+        wo.width = e.w;
+        wo.height = e.h;
+      }
+    }
+    wo.screenFromHook = true;
+    wo.mark = "replay";
+    wo.frameHook = ReplayHook(replay);
+    code = platform::sdl::RunWindow(engine, wo);
+  } else {
+    code = ReplayHeadless(engine, replay);
+  }
+#else
+  (void)window;
+  code = ReplayHeadless(engine, replay);
+#endif
+  out << "Replayed " << replay.Frame() << " of " << recording.frames << " frames; scene \""
+      << engine.ActiveSceneName() << "\".\n";
+  if (code != 0 || screenshot.empty()) return code;
+#if defined(TROVIQUE_HAS_SDL)
+  std::string error;
+  if (!platform::sdl::Screenshot(engine, screenshot, error)) {
+    std::cerr << "trovique: screenshot failed: " << error << "\n";
+    return 1;
+  }
+  out << "Wrote " << screenshot << "\n";
+  return 0;
+#else
+  std::cerr << "trovique: no renderer is built in: screenshots need the desktop front end\n";
+  return 1;
+#endif
 }
 
 }  // namespace app

@@ -103,4 +103,11 @@ FrameHook ReplayHook(Replayer& replay);
 // Plays the rest of the recording headless at full speed. Exit code.
 int ReplayHeadless(platform::Engine& engine, Replayer& replay);
 
+// The program's --replay: starts the recording on the engine (made with its language, adverts
+// and screen size) from the menu, plays it in a window at real speed with a "replay" mark or
+// headless at full speed, says how far it got on `out`, and writes the last frame to
+// `screenshot` when one is named. Exit code.
+int RunReplay(platform::Engine& engine, const Recording& recording, bool window,
+              const std::string& screenshot, std::ostream& out);
+
 }  // namespace app
