@@ -163,7 +163,7 @@ TEST(WindowRecording, ReplaysHeadlessToTheSameEnd) {
   fs::remove(path);
 }
 
-TEST(WindowReplay, TheMarkIsSmallAndInTheTopCorner) {
+TEST(WindowReplay, TheMarkIsSmallAndOnTheTopEdge) {
   platform::DrawList list;
   platform::sdl::DrawMark(list, "replay", 540, 960);
   bool text = false;
@@ -171,9 +171,9 @@ TEST(WindowReplay, TheMarkIsSmallAndInTheTopCorner) {
     if (c.kind != platform::DrawKind::Text) continue;
     text = true;
     EXPECT_EQ(list.TextOf(c), "replay");
-    EXPECT_GT(c.center.x, 540 * 0.7f);  // the right-hand side
-    EXPECT_GT(c.center.y, 960 * 0.9f);  // the top (pixels run up)
-    EXPECT_LT(c.size, 960 * 0.03f);     // small
+    EXPECT_FLOAT_EQ(c.center.x, 270);    // centred
+    EXPECT_GT(c.center.y, 960 * 0.97f);  // on the top edge (pixels run up)
+    EXPECT_LT(c.size, 960 * 0.03f);      // small
   }
   EXPECT_TRUE(text);
 }

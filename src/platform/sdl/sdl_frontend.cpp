@@ -190,11 +190,12 @@ void SceneTextImages(Engine& engine, std::vector<TextImage>& out) {
 }
 
 void DrawMark(DrawList& list, const std::string& text, int w, int h) {
-  // Sized by the screen's height, as the game's own text is; pixels run up from the bottom.
-  const float size = static_cast<float>(h) * 0.018f;
-  const float halfW = size * 0.32f * static_cast<float>(text.size()) + size * 0.6f;
-  const Vec2 c{static_cast<float>(w) - halfW - size * 0.5f, static_cast<float>(h) - size * 1.4f};
-  list.RoundedBox(c, {halfW, size * 0.75f}, size * 0.5f, Color{0, 0, 0, 0.55f});
+  // A thin tag on the top edge, centred: above the menu's and the level's top rows, which keep
+  // clear of the screen's edge. Sized by the height, as the game's text; pixels run up.
+  const float size = static_cast<float>(h) * 0.016f;
+  const float halfW = size * 0.3f * static_cast<float>(text.size()) + size * 0.6f;
+  const Vec2 c{static_cast<float>(w) * 0.5f, static_cast<float>(h) - size * 0.9f};
+  list.RoundedBox(c, {halfW, size * 0.65f}, size * 0.5f, Color{0, 0, 0, 0.6f});
   list.Text(text, c, size, Color{1, 0.85f, 0.3f, 1});
 }
 

@@ -26,11 +26,11 @@ struct WindowOptions {
   std::function<bool(FrameInput& input, double& dt)> frameHook;
   // The hook sets the game's screen size (a replay): the window's size does not.
   bool screenFromHook = false;
-  // A word drawn small in the top corner over the game, such as "replay".
+  // A word drawn small on the top edge over the game, such as "replay".
   std::string mark;
 };
 
-// Draws `text` as a small tag in the top right corner of a w x h screen.
+// Draws `text` as a small tag on the top edge of a w x h screen, centred.
 void DrawMark(DrawList& list, const std::string& text, int w, int h);
 
 // Auto picks the GPU where the machine has a graphics device. Without one, GL would run on Mesa's
