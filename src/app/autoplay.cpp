@@ -416,14 +416,17 @@ class Bot {
     return b && b->interactable && o->ActiveInHierarchy() && !engine_.OverlayActive() &&
            platform::FadeGroup::SeenOpacity(*o) >= 1.0f;
   }
-  // Runs frames until the named scene is up; a scene may be loaded where the last one stood, so
-  // a level counts as loaded once its end panels are gone.
+  // Runs frames until the named scene is up. A level is loaded where the last one stood (and its
+  // end panel may go before the new one comes), so a level counts as loaded once its manager is
+  // not the one of the level that just ended.
   bool WaitForScene(const char* name, double seconds = 10) {
     for (long i = 0; i < static_cast<long>(seconds * kFps); ++i) {
       const platform::Scene* scene = engine_.ActiveScene();
       if (scene && scene->Name() == name) {
         level::GameManager* gm = eyes_.Manager();
-        if (!gm || (!ShownObject(gm->winningPanel) && !ShownObject(gm->gameOverPanel))) {
+        if (name != std::string_view(scenes::kLevelsScene)) return true;
+        if (gm && &gm->Object() != ended_.Get() && !ShownObject(gm->winningPanel) &&
+            !ShownObject(gm->gameOverPanel)) {
           return true;
         }
       }
@@ -448,6 +451,7 @@ class Bot {
   std::array<bool, kMemory> memoryValid_{};
   int seenAt_ = 0;
   int sinceAction_ = 1000;
+  platform::Weak<GameObject> ended_;  // the manager of the level that ended last
   View view_;
 };
 
@@ -571,6 +575,7 @@ LevelRun Bot::PlayLevel() {
       r.coins = coins();
       if (!PressWhenReady("ProceedToGameOverButton", 5)) r.stuck = true;
       r.seconds = static_cast<double>(playFrames) / kFps;
+      ended_.Reset(&gm->Object());
       return r;
     }
     HandleTutorial(*gm);
@@ -591,6 +596,7 @@ LevelRun Bot::PlayLevel() {
   }
   r.coins = coins();
   r.seconds = static_cast<double>(playFrames) / kFps;
+  ended_.Reset(&gm->Object());
   return r;
 }
 
@@ -614,6 +620,8 @@ int Bot::Run(const AutoplayOptions& options) {
   while (played < std::max(1, options.levels)) {
     LevelRun r = PlayLevel();
     ++tries;
+    // The level the game played (the next-level button picks it, not the bot).
+    if (r.level >= 1) level = r.level;
     r.level = level;
     r.attempt = tries;
     if (options.onLevel) options.onLevel(r);
