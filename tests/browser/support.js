@@ -18,10 +18,10 @@ function serveSite() {
 }
 
 // A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, with a touch screen.
-async function launchPhone({ locale = 'en-US' } = {}) {
+async function launchPhone({ locale = 'en-US', viewport = { width: 390, height: 844 }, scale = 3, offline = false } = {}) {
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-gpu', '--disable-quic'] });
   const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true, locale,
+    viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true, locale, offline,
   });
   const page = await context.newPage();
   const problems = [];
