@@ -15,6 +15,12 @@ class Application {
   Application();
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  // Whether quitting can really close the game: not in a browser tab, which a page cannot close.
+  bool CanQuit() const { return canQuit_; }
+  void SetCanQuit(bool can) { canQuit_ = can; }
+  // A phone held sideways: the portrait game waits behind a card until it is turned back.
+  bool Sideways() const { return sideways_; }
+  void SetSideways(bool sideways) { sideways_ = sideways; }
   // Opens the address with the system's opener, never through a shell. Refuses other schemes.
   bool OpenUrl(std::string_view url);
   // Replaces how addresses are opened (tests, headless, the web front end).
@@ -28,6 +34,8 @@ class Application {
 
  private:
   bool quitRequested_ = false;
+  bool canQuit_ = true;
+  bool sideways_ = false;
   std::function<bool(const std::string&)> opener_;
   std::vector<std::string> opened_;
   std::string systemLanguage_;

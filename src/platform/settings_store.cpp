@@ -181,9 +181,11 @@ bool SettingsStore::Save() {
   std::string error;
   if (!medium_->Save(values_, error)) {
     if (log_) log_->Error("Saving progress failed: " + error);
+    lastSaveFailed_ = true;
     return false;
   }
   dirty_ = false;
+  lastSaveFailed_ = false;
   return true;
 }
 

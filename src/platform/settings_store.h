@@ -78,6 +78,8 @@ class SettingsStore {
   bool Save();
   void DeleteAll();
   bool Dirty() const { return dirty_; }
+  // Whether the latest Save could not make the values permanent (false before any Save).
+  bool LastSaveFailed() const { return lastSaveFailed_; }
   const StoreValues& Values() const { return values_; }
   StoreMedium* Medium() const { return medium_.get(); }
   void SetLog(Log* log) { log_ = log; }
@@ -87,6 +89,7 @@ class SettingsStore {
   Log* log_;
   StoreValues values_;
   bool dirty_ = false;
+  bool lastSaveFailed_ = false;
 };
 
 // $XDG_DATA_HOME/trovique, else ~/.local/share/trovique; created when missing. Without a home

@@ -4,11 +4,13 @@
 
 #include "effects/event_effects.h"
 #include "level/game_manager.h"
+#include "platform/haptics.h"
 #include "player/player_controller.h"
 #include "playfield/burst_effect.h"
 #include "playfield/camera_shake.h"
 #include "playfield/falling_shape.h"
 #include "playfield/tags.h"
+#include "progress/keys.h"
 
 namespace player {
 
@@ -16,6 +18,15 @@ namespace {
 void SetContacts(platform::GameObject& o, bool enabled) {
   for (const auto& c : o.Components()) {
     if (auto* s = dynamic_cast<platform::ContactShape*>(c.get())) s->enabled = enabled;
+  }
+}
+
+// A pulse on the device, unless the player switched vibration off.
+void Buzz(platform::Engine& engine, platform::Haptics::Pulse pulse) {
+  namespace keys = progress::keys;
+  auto* haptics = engine.Service<platform::Haptics>();
+  if (haptics && engine.Store().GetInt(keys::kVibration, keys::kVibrationDefault) == 1) {
+    haptics->Play(pulse);
   }
 }
 }  // namespace
@@ -59,6 +70,7 @@ void Player::OnContactBegin(platform::GameObject& other) {
       fx->RisingText({at.x, at.y + 110}, "+1", {1.0f, 0.84f, 0.3f, 1}, 76);
       fx->Sparks(at, shape->color, 8, 520);
     }
+    Buzz(GetEngine(), platform::Haptics::Pulse::Coin);
     CollectShape(*shape);
     return;
   }
@@ -76,6 +88,7 @@ void Player::OnContactBegin(platform::GameObject& other) {
     }
     CollectShape(*shape);
     PlaySound(shieldSound);
+    Buzz(GetEngine(), platform::Haptics::Pulse::Hit);
     if (cameraShake) cameraShake->Shake(0.2f, 0.1f);
     playerController->squareShieldHitsRemaining -= 1;
     if (playerController->squareShieldHits) {
@@ -100,6 +113,7 @@ void Player::OnContactBegin(platform::GameObject& other) {
   other.SetActive(false);
   PlaySound(hitSound);
   HitAnswer(*shape);
+  Buzz(GetEngine(), platform::Haptics::Pulse::Hit);
   if (cameraShake) cameraShake->Shake(0.5f, 0.3f);
   const platform::GameObject* own =
       currentShape == PlayerShape::Triangle ? particleEffectTemplateTriangle

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "art/names.h"
+#include "platform/haptics.h"
 #include "platform/localisation.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_draw.h"
@@ -199,6 +201,28 @@ void DrawMark(DrawList& list, const std::string& text, int w, int h) {
   list.Text(text, c, size, Color{1, 0.85f, 0.3f, 1});
 }
 
+namespace {
+
+// The game's pulses as rumble on every gamepad plugged in: the hit on both motors, the coin on
+// the light one only.
+class PadRumble : public Haptics {
+ public:
+  explicit PadRumble(const std::vector<SDL_GameController*>& pads) : pads_(pads) {}
+  void Play(Pulse pulse) override {
+    const PulseShape shape = ShapeOf(pulse);
+    const auto strength = static_cast<Uint16>(shape.strength * 0xffff);
+    const Uint16 low = pulse == Pulse::Hit ? strength : 0;
+    for (SDL_GameController* pad : pads_) {
+      SDL_GameControllerRumble(pad, low, strength, static_cast<Uint32>(shape.milliseconds));
+    }
+  }
+
+ private:
+  const std::vector<SDL_GameController*>& pads_;
+};
+
+}  // namespace
+
 int RunWindow(Engine& engine, const WindowOptions& options) {
   // A left-button drag arrives as finger events, the one way touches come in (see sdl_input.h).
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
@@ -254,6 +278,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     FramePacer pacer(screen->Vsync());
     PreciseSleeps();
     std::vector<SDL_GameController*> pads;
+    engine.SetService<Haptics>(std::make_shared<PadRumble>(pads));
     FullscreenToggle fullscreen(window, options.fullscreen, windowW, windowH);
     Viewport vp{0, 0, engine.ScreenWidth(), engine.ScreenHeight()};
     std::vector<TextImage> toPrepare;
@@ -313,7 +338,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
 
       // The time the frame will be on screen for; hidden, the time since the last frame.
       double dt = ClampFrameTime(hidden ? (lastStart > 0 ? start - lastStart : 0)
-                                              : pacer.BeginFrame(start));
+                                        : pacer.BeginFrame(start));
       lastStart = start;
       FrameInput frame = input.TakeFrame();
       if (options.frameHook && !options.frameHook(frame, dt)) break;
@@ -357,6 +382,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
     // The player sees the game go at once; closing the sound device waits for its thread to
     // drain a buffer or two, and that happens out of sight.
     SDL_HideWindow(window);
+    engine.SetService<Haptics>(std::shared_ptr<Haptics>());
     for (SDL_GameController* pad : pads) SDL_GameControllerClose(pad);
   }
   screen.reset();
