@@ -18,6 +18,7 @@
 #include "playfield/field_frame.h"
 #include "playfield/field_view.h"
 #include "progress/keys.h"
+#include "scenes/phone_cards.h"
 #include "scenes/ui_builders.h"
 #include "services/analytics_manager.h"
 
@@ -334,6 +335,7 @@ void BuildLevelsScene(Scene& scene) {
   BuildPlayfield(parts);
   BuildLevelsUi(parts);
   BuildLevelsServices(parts);
+  BuildSidewaysCard(scene);
 
   // The answers to play's events, drawn over the panels (a hit shows over the dimmed backdrop).
   effects::EventEffects& fx = effects::EventEffects::Build(

@@ -24,6 +24,7 @@
 #include "progress/keys.h"
 #include "progress/market.h"
 #include "scenes/levels_scene.h"
+#include "scenes/phone_cards.h"
 #include "scenes/ui_builders.h"
 #include "services/native_notifications_controller.h"
 
@@ -39,6 +40,8 @@ using platform::Vec2;
 constexpr const char* kWebsite = "https://example.org/trovique";
 constexpr const char* kVersion = "1.0.0";
 constexpr int kLevelsPerPage = 5;
+// The smallest side of anything pressed: 44 CSS pixels on a 360 pixel wide phone.
+constexpr float kTouchMin = 136;
 
 Color Rgb(art::palette::Rgb c, float a = 1) {
   return Color::FromBytes(c.r, c.g, c.b).WithAlpha(a);
@@ -301,7 +304,7 @@ void BuildMainPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
     } else {
       *list[i].field = &Value(s, list[i].name, &powers, {x + 40, 0}, {140, 90}, 64, color);
     }
-    Text(s, std::string(list[i].name) + "Unit", &powers, {x + 40, -62}, {280, 40}, list[i].unit, 28,
+    Text(s, std::string(list[i].name) + "Unit", &powers, {x + 40, -66}, {290, 44}, list[i].unit, 36,
          kMuted);
   }
 
@@ -311,8 +314,10 @@ void BuildMainPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
              art::sprite::kIconMarket, [ui] { ui->MenuToMarket(); });
   TextButton(s, "MenuToOptionsButton", p, {0, -520}, {780, 160}, kSecondary, "MenuOptions",
              art::sprite::kIconOptions, [ui] { ui->MenuToOptions(); });
-  TextButton(s, "QuitGameButton", p, {0, -710}, {780, 160}, kDanger, "MenuQuit",
-             art::sprite::kIconQuit, [ui] { ui->QuitGame(); });
+  auto& quit = TextButton(s, "QuitGameButton", p, {0, -710}, {780, 160}, kDanger, "MenuQuit",
+                          art::sprite::kIconQuit, [ui] { ui->QuitGame(); });
+  // A browser tab cannot close itself: there a Quit button would do nothing.
+  if (!s.GetEngine().App().CanQuit()) quit.Object().SetActive(false);
 }
 
 struct PageInfo {
@@ -508,7 +513,7 @@ ItemWidgets MarketItem(Scene& s, GameObject* panel, float y, const ItemInfo& inf
   // Sized so that the longest name ("Disparos del triángulo") ends well before the buy button.
   Text(s, "Name", &card, {-90, 62}, {520, 60}, info.namePhrase, 40, kText,
        platform::TextAlign::Left, true);
-  Text(s, "Info", &card, {-90, 6}, {520, 50}, info.infoPhrase, 30, kMuted,
+  Text(s, "Info", &card, {-90, 6}, {520, 50}, info.infoPhrase, 36, kMuted,
        platform::TextAlign::Left);
   for (int i = 0; i < info.images; ++i) {
     const float width = info.images == 1 ? 120.0f : 84.0f;
@@ -617,9 +622,11 @@ void BuildMarketPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
 
 platform::Slider& VolumeRow(Scene& s, GameObject* card, std::string name, float y,
                             const char* phrase, std::function<void()> changed) {
-  Text(s, name + "Caption", card, {0, y + 70}, {800, 70}, phrase, 46, kText,
+  // The caption on the left and the slider beside it: one row as tall as a fingertip (44 CSS
+  // pixels on the narrowest phones), not only as the slider's bar.
+  Text(s, name + "Caption", card, {-250, y}, {300, 70}, phrase, 46, kText,
        platform::TextAlign::Left, true);
-  GameObject& o = Node(s, std::move(name), card, {0, y - 20}, {800, 90});
+  GameObject& o = Node(s, std::move(name), card, {150, y}, {500, kTouchMin});
   auto& slider = o.AddComponent<platform::Slider>();
   slider.minValue = 0;
   slider.maxValue = 1;
@@ -641,8 +648,8 @@ void BuildResetConfirm(Scene& s, Built& b, GameObject* panel) {
                if (ui->audioSource) ui->audioSource->Play();
                if (GameObject* c = scene->Find("ResetConfirmPanel")) c->SetActive(true);
              });
-  GameObject& confirm = Node(s, "ResetConfirmPanel", panel, {0, 0},
-                             {platform::kReferenceWidth, platform::kReferenceHeight});
+  // The shade reaches past the 9:16 area, to the edges of taller and wider screens.
+  GameObject& confirm = Node(s, "ResetConfirmPanel", panel, {0, 0}, {8000, 8000});
   auto& shade = AddImage(confirm, {}, {0.02f, 0.03f, 0.07f, 0.82f});
   shade.preserveAspect = false;
   // The shade takes every press around the dialog, and a press there means "no".
@@ -660,7 +667,7 @@ void BuildResetConfirm(Scene& s, Built& b, GameObject* panel) {
           Rgb(art::palette::kEnemy));
   Text(s, "ResetQuestion", &dialog, {0, 70}, {860, 90}, "MenuResetQuestion", 54, kText,
        platform::TextAlign::Center, true);
-  Text(s, "ResetWarning", &dialog, {0, -20}, {860, 60}, "MenuResetWarning", 34, kMuted);
+  Text(s, "ResetWarning", &dialog, {0, -20}, {860, 60}, "MenuResetWarning", 38, kMuted);
   TextButton(s, "CancelResetButton", &dialog, {-210, -190}, {380, 140}, kSecondary, "MenuResetNo",
              nullptr, [confirmObject, click] {
                click();
@@ -725,7 +732,7 @@ void BuildOptionsPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   GameObject& language = Card(s, "LanguageCard", p, {0, 200}, {960, 230});
   Text(s, "LanguageCaption", &language, {0, 60}, {800, 70}, "MenuLanguage", 46, kText,
        platform::TextAlign::Left, true);
-  GameObject& dd = Node(s, "LanguageDropdown", &language, {0, -45}, {800, 120});
+  GameObject& dd = Node(s, "LanguageDropdown", &language, {0, -45}, {800, kTouchMin});
   auto& dropdown = dd.AddComponent<platform::Dropdown>();
   dropdown.options = {menus::kEnglish, menus::kSpanish};
   dropdown.OnValueChanged([ui](int) { ui->ChangeLanguage(); });
@@ -748,10 +755,10 @@ void BuildAboutPanel(Scene& s, Built& b, platform::FadeGroup& panel) {
   GameObject& card = Card(s, "CreditsCard", p, {0, -10}, {960, 500});
   Text(s, "Tagline", &card, {0, 170}, {900, 70}, "MenuTagline", 40, kText,
        platform::TextAlign::Center, true);
-  Text(s, "Credits1", &card, {0, 60}, {900, 60}, "MenuCredits1", 34, kMuted);
-  Text(s, "Credits2", &card, {0, -10}, {900, 60}, "MenuCredits2", 34, kMuted);
+  Text(s, "Credits1", &card, {0, 60}, {900, 60}, "MenuCredits1", 38, kMuted);
+  Text(s, "Credits2", &card, {0, -10}, {900, 60}, "MenuCredits2", 38, kMuted);
   Text(s, "Thanks", &card, {0, -100}, {900, 60}, "MenuThanks", 38, kAccent);
-  Text(s, "VersionText", &card, {0, -190}, {900, 50}, "MenuVersion", 30, kMuted,
+  Text(s, "VersionText", &card, {0, -190}, {900, 50}, "MenuVersion", 38, kMuted,
        platform::TextAlign::Center, false, std::string(" ") + kVersion);
   const std::string url = kWebsite;
   TextButton(s, "OpenUrlButton", p, {0, -440}, {780, 160}, kAccent, "MenuWebsite",
@@ -809,6 +816,8 @@ void BuildMenuScene(platform::Scene& scene) {
   BuildDeveloperTools(s, b);
   // The reminder switch lives in the options here: turning it off takes effect at once.
   services::AddReminderWatch(s);
+  BuildSaveFailedNotice(s, &safe);
+  BuildSidewaysCard(s);
 }
 
 }  // namespace scenes
