@@ -51,11 +51,17 @@ int main() {
   auto engine = std::make_unique<platform::Engine>(platform::web::MakeLocalStorageMedium());
   engine->App().SetSystemLanguage(platform::web::BrowserLanguage());
   engine->App().SetUrlOpener(platform::web::OpenInBrowser);
+  engine->App().SetCanQuit(platform::web::InstalledApp());
+  // A first start follows the system's wish for less motion; the options switch decides later.
+  if (!engine->Store().HasKey("ReduceMotion")) {
+    engine->Store().SetInt("ReduceMotion", platform::web::PrefersReducedMotion() ? 1 : 0);
+  }
   art::AddSprites(engine->Sprites());
   AddStandIns(engine->Clips());
   scenes::RegisterAll(*engine);
   app::SetupOptions options;
   app::InstallServices(*engine, options);
+  engine->SetService<platform::Haptics>(platform::web::MakeHaptics());
   engine->LoadSceneNow(scenes::kMenuScene);
   platform::web::Run(std::move(engine), AddRealClips);
 }

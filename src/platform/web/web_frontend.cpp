@@ -15,6 +15,7 @@
 
 #include "platform/application.h"
 #include "platform/components.h"
+#include "platform/haptics.h"
 #include "platform/ui.h"
 #include "platform/web/audio_router.h"
 #include "platform/web/keyed_text_medium.h"
@@ -73,7 +74,17 @@ EM_JS(void, tq_init, (), {
       var o = JSON.parse(UTF8ToString(_tq_hook_state()));
       o.firstFrameMs = t.firstFrameAt;
       return o;
-    }
+    },
+    /* What the next frame draws: every text with its size in CSS pixels. */
+    texts: function() {
+      t.textsWanted = true;
+      return new Promise(function(resolve) {
+        var wait = function() { if (t.textsWanted) requestAnimationFrame(wait); else resolve(t.texts); };
+        requestAnimationFrame(wait);
+      });
+    },
+    /* Every control a press can reach now, with its box on the page. */
+    controls: function() { return JSON.parse(UTF8ToString(_tq_hook_controls())).map(toPage); }
   });
 });
 
@@ -88,16 +99,23 @@ EM_JS(void, tq_layout, (int* out), {
     t.cssW = w;
     t.cssH = h;
   }
-  var dpr = window.devicePixelRatio || 1;
+  /* Filling the canvas is most of a frame's cost and grows with its pixels: past about 0.9
+     million the picture gains little sharpness on a phone and loses frames, so the backing store
+     stops there (the page scales it up). */
+  var dpr = Math.min(window.devicePixelRatio || 1, Math.sqrt(900000 / (w * h)));
+  dpr = Math.max(1, dpr);
   var bw = Math.max(1, Math.round(w * dpr)), bh = Math.max(1, Math.round(h * dpr));
   if (t.canvas.width !== bw || t.canvas.height !== bh) {
     t.canvas.width = bw;
     t.canvas.height = bh;
   }
+  /* A phone held sideways: a touch screen whose short side is a phone's, wider than tall. */
+  var coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
   HEAP32[out >> 2] = bw;
   HEAP32[(out >> 2) + 1] = bh;
   HEAP32[(out >> 2) + 2] = w;
   HEAP32[(out >> 2) + 3] = h;
+  HEAP32[(out >> 2) + 4] = coarse && vw > vh && vh <= 520 ? 1 : 0;
 });
 
 EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const char* chars), {
@@ -155,11 +173,58 @@ EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const c
     }
   }
   t.frames++;
+  if (t.textsWanted) {
+    /* For the browser tests only: the texts of this frame, at their CSS pixel size. */
+    var k = t.cssW / t.canvas.width, out = [];
+    for (var j = 0, d = cmds >> 2; j < count; j++, d += 16) {
+      if (F[d] === 3) out.push({text: UTF8ToString(chars + F[d + 5], F[d + 6]), size: F[d + 12] * k});
+    }
+    t.texts = out;
+    t.textsWanted = false;
+  }
   if (!t.firstFrameAt) {
     t.firstFrameAt = performance.now();
     var loading = document.getElementById('loading');
     if (loading) loading.remove();
   }
+});
+
+EM_JS(void, tq_vibrate, (int ms), {
+  if (navigator.vibrate) {
+    try { navigator.vibrate(ms); } catch (e) {}
+  }
+});
+
+/* The screen stays on during play: a wake lock, asked for again after the page was hidden (the
+   browser lets it go then). */
+EM_JS(void, tq_wake_lock, (int wanted), {
+  var t = Module.tq;
+  t.wakeWanted = !!wanted;
+  if (!navigator.wakeLock) return;
+  if (wanted && !t.wakeLock && !t.wakeAsking && !document.hidden) {
+    t.wakeAsking = true;
+    navigator.wakeLock.request('screen').then(function(lock) {
+      t.wakeAsking = false;
+      if (!t.wakeWanted) { lock.release(); return; }
+      t.wakeLock = lock;
+      lock.addEventListener('release', function() { if (t.wakeLock === lock) t.wakeLock = null; });
+    }, function() { t.wakeAsking = false; });
+  } else if (!wanted && t.wakeLock) {
+    var held = t.wakeLock;
+    t.wakeLock = null;
+    held.release();
+  }
+});
+
+EM_JS(int, tq_wake_locked, (), { return Module.tq.wakeLock ? 1 : 0; });
+
+EM_JS(int, tq_prefers_reduced_motion, (), {
+  return window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
+
+EM_JS(int, tq_installed, (), {
+  return window.matchMedia &&
+         window.matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches ? 1 : 0;
 });
 
 EM_JS(int, tq_audio_take_unlocked, (), {
@@ -374,6 +439,12 @@ class WebAudioSink : public AudioSink {
   std::map<const AudioClip*, int> clips_;
 };
 
+// Pulses through the Vibration API; silently nothing where the browser has none.
+class WebHaptics : public Haptics {
+ public:
+  void Play(Pulse pulse) override { tq_vibrate(ShapeOf(pulse).milliseconds); }
+};
+
 struct Frontend {
   std::unique_ptr<Engine> engine;
   TouchTracker touches;
@@ -390,6 +461,8 @@ struct Frontend {
   bool quitHandled = false;
   std::function<void(Engine&)> afterFirstFrame;
   bool firstFrameDrawn = false;
+  bool sideways = false;
+  bool wakeWanted = false;
   // What the frames cost, for the test hook.
   double workMs = 0, workMsMax = 0;
   int workFrames = 0;
@@ -462,6 +535,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     // A phone may end a hidden page without warning: hiding is the last sure moment to save.
     if (g->engine->Store().Dirty()) g->engine->Store().Save();
     tq_audio_pause(1);
+    g->wakeWanted = false;  // the browser has let the lock go
   } else {
     g->pending.focusGained = true;
     tq_audio_pause(0);
@@ -511,6 +585,38 @@ void Pack(const DrawList& list, std::vector<float>& out) {
   }
 }
 
+// The canvas's size, and whether the phone is held sideways: turned sideways the game pauses as
+// when the page loses focus, and waits behind the "turn your phone" card.
+void Layout() {
+  int layout[5];
+  tq_layout(layout);
+  g->backingW = layout[0];
+  g->backingH = layout[1];
+  g->cssW = layout[2] > 0 ? layout[2] : 1;
+  g->cssH = layout[3] > 0 ? layout[3] : 1;
+  g->engine->SetScreenSize(g->backingW, g->backingH);
+  const bool sideways = layout[4] != 0;
+  if (sideways != g->sideways) {
+    g->sideways = sideways;
+    g->engine->App().SetSideways(sideways);
+    if (sideways) {
+      g->pending.focusLost = true;
+      g->touches.CancelAll();
+    }
+  }
+}
+
+// The screen stays awake while a level runs, not in the menu, on pause or behind the card.
+void KeepAwake() {
+  const Engine& engine = *g->engine;
+  const bool wanted =
+      engine.ActiveSceneName() == "Levels" && engine.Time().timeScale > 0 && !g->sideways;
+  if (wanted != g->wakeWanted) {
+    g->wakeWanted = wanted;
+    tq_wake_lock(wanted ? 1 : 0);
+  }
+}
+
 void Frame() {
   Engine& engine = *g->engine;
   const double now = emscripten_get_now() / 1000.0;
@@ -526,13 +632,7 @@ void Frame() {
   dt = g->sinceRun > kMaxFrameTime ? kMaxFrameTime : g->sinceRun;
   g->sinceRun = 0;
 
-  int layout[4];
-  tq_layout(layout);
-  g->backingW = layout[0];
-  g->backingH = layout[1];
-  g->cssW = layout[2] > 0 ? layout[2] : 1;
-  g->cssH = layout[3] > 0 ? layout[3] : 1;
-  engine.SetScreenSize(g->backingW, g->backingH);
+  Layout();
 
   if (g->firstFrameDrawn && g->afterFirstFrame) {
     auto task = std::move(g->afterFirstFrame);
@@ -565,6 +665,7 @@ void Frame() {
   }
   engine.ClearAudio();
 
+  KeepAwake();
   engine.Render(g->list);
   Pack(g->list, g->packed);
   tq_draw(g->packed.data(), static_cast<int>(g->list.Commands().size()),
@@ -668,11 +769,47 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tq_hook_state() {
   j["scene"] = g->engine->ActiveSceneName();
   j["frames"] = g->engine->Time().frameCount;
   j["timeScale"] = g->engine->Time().timeScale;
+  j["sideways"] = g->sideways;
+  j["wakeLock"] = tq_wake_locked() != 0;
   j["frameWorkMsAvg"] = g->workFrames ? g->workMs / g->workFrames : 0.0;
   j["frameWorkMsMax"] = g->workMsMax;
   g->workMs = g->workMsMax = 0;
   g->workFrames = 0;
   HookText() = j.dump();
+  return HookText().c_str();
+}
+
+// Every control a player can press now: shown, interactable, on the screen.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tq_hook_controls() {
+  nlohmann::json list = nlohmann::json::array();
+  const Engine& engine = *g->engine;
+  const Scene* scene = engine.ActiveScene();
+  const float w = static_cast<float>(engine.ScreenWidth()),
+              h = static_cast<float>(engine.ScreenHeight());
+  if (scene) {
+    for (const auto& object : scene->Objects()) {
+      const GameObject& o = *object;
+      if (!o.ActiveInHierarchy() || Opacity(o) < 0.99f || !o.GetComponent<UiRect>()) continue;
+      const char* kind = nullptr;
+      if (const auto* b = o.GetComponent<Button>()) {
+        // A button without handlers is a backdrop that only keeps presses away.
+        if (b->interactable && b->HandlerCount() > 0) kind = "button";
+      }
+      if (o.GetComponent<Slider>()) kind = "slider";
+      if (o.GetComponent<Dropdown>()) kind = "dropdown";
+      if (!kind) continue;
+      const Rect r = UiRect::ScreenRect(o, engine.ScreenWidth(), engine.ScreenHeight());
+      if (r.half.x <= 0 || r.half.y <= 0 || r.center.x + r.half.x < 0 ||
+          r.center.x - r.half.x > w || r.center.y + r.half.y < 0 || r.center.y - r.half.y > h) {
+        continue;  // no area on the screen: no player reaches it
+      }
+      nlohmann::json j = Place(o);
+      j["name"] = o.Name();
+      j["kind"] = kind;
+      list.push_back(std::move(j));
+    }
+  }
+  HookText() = list.dump();
   return HookText().c_str();
 }
 
@@ -692,6 +829,18 @@ std::string BrowserLanguage() {
   return code.size() >= 2 ? code.substr(0, 2) : "en";
 }
 
+std::shared_ptr<Haptics> MakeHaptics() {
+  return std::make_shared<WebHaptics>();
+}
+
+bool PrefersReducedMotion() {
+  return tq_prefers_reduced_motion() != 0;
+}
+
+bool InstalledApp() {
+  return tq_installed() != 0;
+}
+
 bool OpenInBrowser(const std::string& url) {
   if (!IsSafeUrl(url)) return false;
   return tq_open_url(url.c_str()) != 0;
@@ -707,13 +856,7 @@ void Run(std::unique_ptr<Engine> engine, std::function<void(Engine&)> afterFirst
   g->engine = std::move(engine);
   g->afterFirstFrame = std::move(afterFirstFrame);
   tq_init();
-  int layout[4];
-  tq_layout(layout);
-  g->backingW = layout[0];
-  g->backingH = layout[1];
-  g->cssW = layout[2] > 0 ? layout[2] : 1;
-  g->cssH = layout[3] > 0 ? layout[3] : 1;
-  g->engine->SetScreenSize(g->backingW, g->backingH);
+  Layout();
 
   const char* canvas = "#canvas";
   emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, OnTouch);

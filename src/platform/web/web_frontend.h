@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/haptics.h"
 #include "platform/settings_store.h"
 
 namespace platform::web {
@@ -18,6 +19,15 @@ std::unique_ptr<StoreMedium> MakeLocalStorageMedium();
 
 // Two-letter code of navigator.language ("es-ES" gives "es"); "en" when unknown.
 std::string BrowserLanguage();
+
+// Vibration through the browser's Vibration API, where it has one.
+std::shared_ptr<Haptics> MakeHaptics();
+
+// The player's system asks for less motion (prefers-reduced-motion).
+bool PrefersReducedMotion();
+
+// The page runs as an installed app (its own window, which it can close), not in a tab.
+bool InstalledApp();
 
 // Opens http and https addresses in a new tab, without giving it a handle on this page.
 bool OpenInBrowser(const std::string& url);
