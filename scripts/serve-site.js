@@ -3,11 +3,15 @@
 //   node scripts/serve-site.js DIR [--port N] [--lan]
 // Without --lan only this machine can open it (127.0.0.1); --lan serves the local network too,
 // so that a phone on the same network can play.
+// Files go out compressed (brotli or gzip, as the browser accepts) with an ETag, so a second
+// visit costs a 304 per file; the service worker keeps them for offline starts.
 'use strict';
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -17,9 +21,47 @@ const types = {
   '.png': 'image/png',
   '.json': 'application/json',
 };
+// Already compressed: sent as they are.
+const stored = new Set(['.png']);
+
+// The encoding to send for an Accept-Encoding header: brotli before gzip, none when refused.
+function pickEncoding(accept) {
+  const offered = new Map();
+  for (const part of String(accept || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    offered.set(name, q ? Number(q.slice(2)) : 1);
+  }
+  const ok = (name) => (offered.has(name) ? offered.get(name) > 0 : offered.has('*') && offered.get('*') > 0);
+  if (ok('br')) return 'br';
+  if (ok('gzip')) return 'gzip';
+  return 'identity';
+}
+
+function compress(bytes, encoding) {
+  if (encoding === 'br') {
+    return zlib.brotliCompressSync(bytes, { params: {
+      [zlib.constants.BROTLI_PARAM_QUALITY]: 9, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
+  }
+  if (encoding === 'gzip') return zlib.gzipSync(bytes, { level: 9 });
+  return bytes;
+}
 
 function createSiteServer(dir) {
   const root = path.resolve(dir);
+  // Per file: what was read at which change time, and its compressed forms.
+  const cache = new Map();
+  const load = (file, stat) => {
+    let entry = cache.get(file);
+    if (!entry || entry.mtimeMs !== stat.mtimeMs || entry.size !== stat.size) {
+      const bytes = fs.readFileSync(file);
+      const tag = crypto.createHash('sha256').update(bytes).digest('base64url').slice(0, 22);
+      entry = { mtimeMs: stat.mtimeMs, size: stat.size, tag, forms: new Map([['identity', bytes]]) };
+      cache.set(file, entry);
+    }
+    return entry;
+  };
   return http.createServer((req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -41,14 +83,34 @@ function createSiteServer(dir) {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
-    res.writeHead(200, {
-      'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-      'Content-Length': stat.size,
+    let entry;
+    try { entry = load(file, stat); } catch {
+      res.writeHead(500, { 'Content-Type': 'text/plain' }).end('cannot read');
+      return;
+    }
+    const ext = path.extname(file);
+    const encoding = stored.has(ext) ? 'identity' : pickEncoding(req.headers['accept-encoding']);
+    const etag = `"${entry.tag}${encoding === 'identity' ? '' : `-${encoding}`}"`;
+    const headers = {
+      'Content-Type': types[ext] || 'application/octet-stream',
+      // The names stay the same from build to build: a browser asks again every time, and the
+      // ETag makes the answer a 304 when nothing changed.
       'Cache-Control': 'no-cache',
+      ETag: etag,
+      Vary: 'Accept-Encoding',
       'X-Content-Type-Options': 'nosniff',
-    });
-    if (req.method === 'HEAD') res.end();
-    else fs.createReadStream(file).pipe(res);
+    };
+    const match = String(req.headers['if-none-match'] || '').split(',').map((t) => t.trim().replace(/^W\//, ''));
+    if (match.includes(etag) || match.includes('*')) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    if (!entry.forms.has(encoding)) entry.forms.set(encoding, compress(entry.forms.get('identity'), encoding));
+    const body = entry.forms.get(encoding);
+    if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    res.end(req.method === 'HEAD' ? undefined : body);
   });
 }
 
@@ -60,7 +122,7 @@ function lanAddresses() {
   return out;
 }
 
-module.exports = { createSiteServer };
+module.exports = { createSiteServer, pickEncoding };
 
 if (require.main === module) {
   const args = process.argv.slice(2);

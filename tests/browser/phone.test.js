@@ -50,7 +50,7 @@ test('the page fills a phone screen and keeps the game upright on a wide one', a
     assert.equal(app.name, 'Trovique');
     assert.equal(app.orientation, 'portrait');
     assert.ok(['fullscreen', 'standalone'].includes(app.display));
-    assert.deepEqual(app.icons, ['192x192 192x192', '512x512 512x512']);
+    assert.deepEqual(app.icons, ['192x192 192x192', '512x512 512x512', '512x512 512x512']);
 
     // A landscape desktop window: the game keeps 9:16, centred between bars.
     await phone.page.setViewportSize({ width: 1280, height: 720 });

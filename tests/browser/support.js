@@ -1,6 +1,8 @@
 // Shared pieces of the browser tests: a static server for the built page, a phone in Chromium,
 // and the gestures a player makes.
 'use strict';
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 const { createSiteServer } = require('../../scripts/serve-site.js');
@@ -18,12 +20,21 @@ function serveSite() {
 }
 
 // A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, with a touch screen.
-async function launchPhone({ locale = 'en-US', viewport = { width: 390, height: 844 }, scale = 3, offline = false } = {}) {
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--disable-gpu', '--disable-quic'] });
-  const context = await browser.newContext({
-    viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true, locale, offline,
-  });
-  const page = await context.newPage();
+// `persistent`: a browser profile on disk (an installable app needs one), removed at close.
+async function launchPhone({ locale = 'en-US', viewport = { width: 390, height: 844 }, scale = 3, persistent = false } = {}) {
+  const args = ['--disable-gpu', '--disable-quic'];
+  const phone = { viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true, locale };
+  let browser, context, page;
+  if (persistent) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'trovique-profile-'));
+    context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args, ...phone });
+    browser = { close: async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); } };
+    page = context.pages()[0] || await context.newPage();
+  } else {
+    browser = await chromium.launch({ executablePath: chromiumPath, args });
+    context = await browser.newContext(phone);
+    page = await context.newPage();
+  }
   const problems = [];
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
