@@ -599,11 +599,10 @@ void Layout() {
   if (sideways != g->sideways) {
     g->sideways = sideways;
     g->engine->App().SetSideways(sideways);
-    if (sideways) {
-      g->pending.focusLost = true;
-      g->touches.CancelAll();
-    }
+    if (sideways) g->touches.CancelAll();
   }
+  // Every frame: a level still counting down when the phone turned pauses once it begins.
+  if (sideways) g->pending.focusLost = true;
 }
 
 // The screen stays awake while a level runs, not in the menu, on pause or behind the card.
