@@ -50,13 +50,14 @@ void BuildSidewaysCard(Scene& s) {
   canvas.AddComponent<platform::Canvas>().sortingOrder = 1000;
   // Far larger than any screen: sideways the screen is wider than the 9:16 reference area.
   GameObject& card = Node(s, "SidewaysCard", &canvas, {0, 0}, {8000, 8000});
-  AddImage(card, {}, Color::FromBytes(14, 18, 32), 0, false);
+  // The colour of the page around the game's column, so that the card reads as the whole screen.
+  AddImage(card, {}, Color::FromBytes(5, 7, 13), 0, false);
   card.AddComponent<platform::Button>();  // takes every press; its click does nothing
   GameObject& phone = Node(s, "SidewaysPhone", &card, {0, 260}, {200, 340});
   AddImage(phone, {}, Color::FromBytes(242, 193, 78), 36, false);
   AddImage(Node(s, "Screen", &phone, {0, 0}, {160, 270}), {}, Color::FromBytes(14, 18, 32), 12,
            false);
-  PhraseLabel(s, "SidewaysTitle", &card, {0, -20}, {1000, 120}, "PhoneTurnTitle", 84,
+  PhraseLabel(s, "SidewaysTitle", &card, {0, -20}, {1000, 120}, "PhoneTurnTitle", 96,
               Color::FromBytes(233, 238, 250), true);
   PhraseLabel(s, "SidewaysText", &card, {0, -150}, {1000, 90}, "PhoneTurnText", 64,
               Color::FromBytes(160, 172, 205), false);

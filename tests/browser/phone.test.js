@@ -31,7 +31,10 @@ test('the page fills a phone screen and keeps the game upright on a wide one', a
                loading: !!document.getElementById('loading') };
     });
     assert.deepEqual({ x: box.x, y: box.y, w: box.w, h: box.h }, { x: 0, y: 0, w: 390, h: 844 });
-    assert.deepEqual({ bw: box.bw, bh: box.bh }, { bw: 1170, bh: 2532 }, 'backing store at device pixels');
+    // Sharper than CSS pixels, but no larger than the frame can fill in time (about 0.9 million).
+    assert.ok(box.bw > 390 && box.bw <= 1170 && box.bw * box.bh <= 900000 * 1.01,
+      `backing store ${box.bw}x${box.bh}`);
+    assert.ok(Math.abs(box.bw / box.bh - 390 / 844) < 0.005, 'the backing store keeps the shape');
     assert.ok(box.scrollW <= 390 && box.scrollH <= 844, 'nothing scrolls');
     assert.equal(box.loading, false, 'the loading indicator is gone once the game draws');
 

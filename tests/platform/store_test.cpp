@@ -224,6 +224,34 @@ TEST(Store, AFailedSaveIsReportedAndKeepsEveryValueInMemory) {
   EXPECT_EQ(s->GetInt("Coins", 0), 9);
 }
 
+TEST(Store, TellsWhetherTheLastSaveFailedUntilOneSucceeds) {
+  // A medium that refuses while told to.
+  class Refusing : public platform::MemoryMedium {
+   public:
+    bool refuse = false;
+    bool Save(const platform::StoreValues& values, std::string& error) override {
+      if (refuse) {
+        error = "quota exceeded";
+        return false;
+      }
+      return MemoryMedium::Save(values, error);
+    }
+  };
+  auto medium = std::make_unique<Refusing>();
+  Refusing* m = medium.get();
+  SettingsStore s(std::move(medium));
+  EXPECT_FALSE(s.LastSaveFailed());
+  s.SetInt("Coins", 1);
+  m->refuse = true;
+  EXPECT_FALSE(s.Save());
+  EXPECT_TRUE(s.LastSaveFailed());
+  s.SetInt("Coins", 2);  // a write alone changes nothing
+  EXPECT_TRUE(s.LastSaveFailed());
+  m->refuse = false;
+  EXPECT_TRUE(s.Save());
+  EXPECT_FALSE(s.LastSaveFailed());
+}
+
 TEST(Store, TheEngineLoadsItsStoreAtStartAndReportsABadFileOnItsLog) {
   TempDir dir;
   Write(dir.File("progress.json"), "{");

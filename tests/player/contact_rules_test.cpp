@@ -1,5 +1,6 @@
 // What a falling shape touching the piece does: its own kind is pulled in for a coin, the shield
 // absorbs any other, and without it the level ends.
+#include "platform/haptics.h"
 #include "playfield/field_fixture.h"
 
 namespace field_tests {
@@ -239,6 +240,46 @@ TEST_F(Contacts, AShapeWhosePullInWasCutShortComesOutWhole) {
   EXPECT_TRUE(ContactOn(*again));
   EXPECT_EQ(again->LocalScale(), (Vec3{1, 1, 1}));
 }
+
+// The device's pulses: strong on a hit (the shield's or the last), light on a coin, none at all
+// once the player switched vibration off.
+struct PulseCase {
+  const char* name;
+  PlayerShape shape;
+  const char* tag;
+  bool shield;
+  int vibration;  // stored "Vibration"; -1: never stored (a first start)
+  std::vector<platform::Haptics::Pulse> pulses;
+};
+
+class Pulses : public Contacts, public ::testing::WithParamInterface<PulseCase> {};
+
+TEST_P(Pulses, FollowTheContactAndTheSwitch) {
+  const PulseCase& c = GetParam();
+  auto haptics = std::make_shared<platform::RecordingHaptics>();
+  h.engine().SetService<platform::Haptics>(haptics);
+  std::vector<Stored> stored;
+  if (c.shield) stored.push_back({keys::kSquareShieldPowerUpgradeLevel, 1});
+  if (c.vibration >= 0) stored.push_back({keys::kVibration, c.vibration});
+  StartAs(c.shape, stored);
+  if (c.shield) {
+    h.Key(platform::Key::Up);
+    ASSERT_TRUE(pc().isSquarePowerOn);
+  }
+  Hit(c.tag);
+  EXPECT_EQ(haptics->played, c.pulses);
+}
+
+using P = platform::Haptics::Pulse;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pulses,
+    ::testing::Values(
+        PulseCase{"CoinOnAFirstStart", PlayerShape::Triangle, "Triangle", false, -1, {P::Coin}},
+        PulseCase{"FatalHit", PlayerShape::Triangle, "Enemy", false, 1, {P::Hit}},
+        PulseCase{"ShieldHit", PlayerShape::Square, "Enemy", true, 1, {P::Hit}},
+        PulseCase{"CoinSwitchedOff", PlayerShape::Triangle, "Triangle", false, 0, {}},
+        PulseCase{"HitSwitchedOff", PlayerShape::Triangle, "Enemy", false, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace field_tests
