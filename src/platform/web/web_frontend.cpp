@@ -110,7 +110,8 @@ EM_JS(void, tq_layout, (int* out), {
     t.canvas.height = bh;
   }
   /* A phone held sideways: a touch screen whose short side is a phone's, wider than tall. */
-  var coarse = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  if (t.coarse === undefined) t.coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  var coarse = !!(t.coarse && t.coarse.matches);
   HEAP32[out >> 2] = bw;
   HEAP32[(out >> 2) + 1] = bh;
   HEAP32[(out >> 2) + 2] = w;
