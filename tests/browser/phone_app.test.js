@@ -284,6 +284,43 @@ test('in a browser tab there is no Quit button', async () => {
   }
 });
 
+// Hiding the page saves: what the store holds then is in localStorage.
+async function storedAfterHiding(page) {
+  return page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return JSON.parse(localStorage.getItem('trovique.progress') || '{}').ints || {};
+  });
+}
+
+test('a first start takes "reduce motion" from the system, a later one keeps the player\'s choice', async () => {
+  const cases = [
+    { system: 'reduce', stored: undefined, expected: 1 },
+    { system: 'no-preference', stored: undefined, expected: 0 },
+    { system: 'reduce', stored: 0, expected: 0 },
+  ];
+  for (const c of cases) {
+    const phone = await launchPhone({ reducedMotion: c.system });
+    try {
+      if (c.stored !== undefined) {
+        await phone.page.addInitScript((v) => {
+          if (!localStorage.getItem('trovique.progress')) {
+            localStorage.setItem('trovique.progress', JSON.stringify({ format: 'trovique-store', version: 1,
+              ints: { ReduceMotion: v }, floats: {} }));
+          }
+        }, c.stored);
+      }
+      await openGame(phone.page);
+      const ints = await storedAfterHiding(phone.page);
+      assert.equal(ints.ReduceMotion, c.expected, JSON.stringify(c));
+      assert.deepEqual(phone.problems, []);
+    } finally {
+      await phone.browser.close();
+    }
+  }
+});
+
 test('a save the browser refuses is said in the menu, until a save succeeds', async () => {
   const phone = await launchPhone();
   const { page } = phone;

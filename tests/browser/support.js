@@ -21,9 +21,10 @@ function serveSite() {
 
 // A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, with a touch screen.
 // `persistent`: a browser profile on disk (an installable app needs one), removed at close.
-async function launchPhone({ locale = 'en-US', viewport = { width: 390, height: 844 }, scale = 3, persistent = false } = {}) {
+async function launchPhone({ locale = 'en-US', viewport = { width: 390, height: 844 }, scale = 3, persistent = false,
+  reducedMotion = 'no-preference' } = {}) {
   const args = ['--disable-gpu', '--disable-quic'];
-  const phone = { viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true, locale };
+  const phone = { viewport, deviceScaleFactor: scale, isMobile: true, hasTouch: true, locale, reducedMotion };
   let browser, context, page;
   if (persistent) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'trovique-profile-'));
