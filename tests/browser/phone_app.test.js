@@ -165,7 +165,8 @@ test('a new build is taken at the next start, and the page says so once', async 
 });
 
 test('turned sideways a level pauses behind the card; turned back it shows the pause panel', async () => {
-  for (const [width, height] of phones) {
+  // The three phones at once: most of the time goes in waiting for the level's countdown.
+  await Promise.all(phones.map(async ([width, height]) => {
     const phone = await launchPhone({ viewport: { width, height } });
     const { page } = phone;
     const where = `${width}x${height}`;
@@ -202,7 +203,7 @@ test('turned sideways a level pauses behind the card; turned back it shows the p
     } finally {
       await phone.browser.close();
     }
-  }
+  }));
 });
 
 // Every text drawn and every control a press reaches, in one view of the game.
@@ -219,7 +220,7 @@ async function checkSizes(page, where, bad) {
 }
 
 test('at 360 x 740 no text is under 12 px and no control under 44 px, in English and Spanish', async () => {
-  for (const locale of ['en-US', 'es-ES']) {
+  await Promise.all(['en-US', 'es-ES'].map(async (locale) => {
     const phone = await launchPhone({ locale, viewport: { width: 360, height: 740 } });
     const { page } = phone;
     const bad = [];
@@ -268,7 +269,7 @@ test('at 360 x 740 no text is under 12 px and no control under 44 px, in English
     } finally {
       await phone.browser.close();
     }
-  }
+  }));
 });
 
 test('in a browser tab there is no Quit button', async () => {
