@@ -272,6 +272,29 @@ test('at 360 x 740 no text is under 12 px and no control under 44 px, in English
   }));
 });
 
+test('the page\'s own words follow the browser\'s language', async () => {
+  const seen = {};
+  for (const locale of ['en-US', 'es-ES']) {
+    const phone = await launchPhone({ locale });
+    try {
+      // Before the game draws, the page speaks: the loading line, or why the game did not come.
+      await phone.page.route('**/trovique.js', (route) => route.abort());
+      await phone.page.goto(site.url);
+      await waitFor(phone.page, 'the failure line', () => phone.page.evaluate(() =>
+        document.getElementById('loading').className === 'failed'));
+      seen[locale] = await phone.page.evaluate(() => ({
+        lang: document.documentElement.lang, text: document.getElementById('loading-text').textContent,
+      }));
+    } finally {
+      await phone.browser.close();
+    }
+  }
+  assert.equal(seen['en-US'].lang, 'en');
+  assert.equal(seen['es-ES'].lang, 'es');
+  assert.match(seen['en-US'].text, /could not be loaded/);
+  assert.match(seen['es-ES'].text, /No se pudo cargar/);
+});
+
 test('in a browser tab there is no Quit button', async () => {
   const phone = await launchPhone();
   try {
