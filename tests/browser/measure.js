@@ -84,9 +84,10 @@ async function watch(page, count) {
         console.log(`${width}x${height}: page load to first frame: ${loads.map((v) => v.toFixed(0)).join(', ')} ms`);
 
         await intoLevel(page);
-        await page.waitForTimeout(2500);
+        // Slowed from the level's start, and watched after a settling time.
         const cdp = await page.context().newCDPSession(page);
         if (throttle > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+        await page.waitForTimeout(2500);
         if (profileFile) {
           await cdp.send('Profiler.enable');
           await cdp.send('Profiler.start');
@@ -108,7 +109,10 @@ async function watch(page, count) {
           `${intervals.length} frames: ${(1000 / mean).toFixed(1)} frames per second, interval median ` +
           `${intervals[Math.floor(intervals.length / 2)].toFixed(1)} ms, worst ${intervals[intervals.length - 1].toFixed(1)} ms, ` +
           `${over} over 20 ms; frame work ${work.frameWorkMsAvg.toFixed(2)} ms on average, ` +
-          `${work.frameWorkMsMax.toFixed(2)} ms at most (scene ${work.scene})`);
+          `${work.frameWorkMsMax.toFixed(2)} ms at most (scene ${work.scene}); canvas ${await page.evaluate(() => {
+            const c = document.getElementById('canvas');
+            return `${c.width}x${c.height}`;
+          })}`);
         if (phone.problems.length) console.log('problems:', phone.problems);
       } finally {
         await phone.browser.close();
