@@ -6,6 +6,7 @@
 #include "art/art.h"
 #include "platform/components.h"
 #include "platform/web/web_frontend.h"
+#include "progress/keys.h"
 #include "scenes/levels_scene.h"
 #include "scenes/scenes.h"
 
@@ -53,8 +54,9 @@ int main() {
   engine->App().SetUrlOpener(platform::web::OpenInBrowser);
   engine->App().SetCanQuit(platform::web::InstalledApp());
   // A first start follows the system's wish for less motion; the options switch decides later.
-  if (!engine->Store().HasKey("ReduceMotion")) {
-    engine->Store().SetInt("ReduceMotion", platform::web::PrefersReducedMotion() ? 1 : 0);
+  if (!engine->Store().HasKey(progress::keys::kReduceMotion)) {
+    engine->Store().SetInt(progress::keys::kReduceMotion,
+                           platform::web::PrefersReducedMotion() ? 1 : 0);
   }
   art::AddSprites(engine->Sprites());
   AddStandIns(engine->Clips());
