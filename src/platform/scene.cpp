@@ -259,7 +259,18 @@ bool Usable(const ContactShape* s) {
 }  // namespace
 
 void Scene::StepPhysics(float step) {
-  // 1. Physics hooks on every active component.
+  RunHook(&Component::OnPhysicsStep);
+  MoveBodies(step);
+  FindOverlaps();
+  ReportNewContacts();
+}
+
+void Scene::RunFrameHooks() {
+  RunHook(&Component::OnFrame);
+}
+
+void Scene::RunHook(void (Component::*hook)()) {
+  // Objects made by a hook get theirs from the next round on.
   const size_t n = objects_.size();
   for (size_t i = 0; i < n; ++i) {
     GameObject* o = objects_[i].get();
@@ -268,11 +279,13 @@ void Scene::StepPhysics(float step) {
       Component* c = o->components_[k].get();
       if (!c->created_) continue;
       EnsureStarted(*c);
-      c->OnPhysicsStep();
+      (c->*hook)();
       if (!o->ActiveInHierarchy()) break;
     }
   }
-  // 2. Bodies move.
+}
+
+void Scene::MoveBodies(float step) {
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
     if (!o->ActiveInHierarchy()) continue;
@@ -283,7 +296,9 @@ void Scene::StepPhysics(float step) {
       }
     }
   }
-  // 3. Contacts: pairs overlapping now; the new ones fire, on both sides.
+}
+
+void Scene::FindOverlaps() {
   CollectShapes();
   geometry_.clear();
   for (const ContactShape* s : shapes_) geometry_.push_back(ToWorld(*s));
@@ -313,6 +328,9 @@ void Scene::StepPhysics(float step) {
   std::sort(hits_.begin(), hits_.end());
   current_.clear();
   for (const auto& [i, j] : hits_) current_.push_back({shapes_[i], shapes_[j]});
+}
+
+void Scene::ReportNewContacts() {
   fresh_.clear();
   for (const Pair& p : current_) {
     if (std::find(overlaps_.begin(), overlaps_.end(), p) == overlaps_.end()) fresh_.push_back(p);
@@ -338,21 +356,6 @@ void Scene::StepPhysics(float step) {
   overlaps_.erase(std::remove_if(overlaps_.begin(), overlaps_.end(),
                                  [](const Pair& p) { return !Usable(p.a) || !Usable(p.b); }),
                   overlaps_.end());
-}
-
-void Scene::RunFrameHooks() {
-  const size_t n = objects_.size();
-  for (size_t i = 0; i < n; ++i) {
-    GameObject* o = objects_[i].get();
-    if (!o->ActiveInHierarchy()) continue;
-    for (size_t k = 0; k < o->components_.size(); ++k) {
-      Component* c = o->components_[k].get();
-      if (!c->created_) continue;
-      EnsureStarted(*c);
-      c->OnFrame();
-      if (!o->ActiveInHierarchy()) break;
-    }
-  }
 }
 
 void Scene::ResumeSequences(double clock, uint64_t frame) {

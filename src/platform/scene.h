@@ -82,6 +82,11 @@ class Scene {
   static void MarkCreated(Component& c) { c.created_ = true; }
 
  private:
+  // The steps of StepPhysics and RunFrameHooks.
+  void RunHook(void (Component::*hook)());
+  void MoveBodies(float step);
+  void FindOverlaps();  // into current_, in creation order
+  void ReportNewContacts();
   void CollectShapes();
   void RemovePairsOf(const ContactShape* shape);
   GameObject& CloneInto(const GameObject& templ, GameObject* parent);
