@@ -101,6 +101,8 @@ class Engine {
   const std::vector<std::string>& SoundsStarted() const { return soundsStarted_; }
   uint32_t NewSourceId() { return ++nextSourceId_; }
 
+  ContactAudit& Contacts() { return contactAudit_; }
+
   TimeState& Time() { return time_; }
   const TimeState& Time() const { return time_; }
   Log& GetLog() { return log_; }
@@ -151,6 +153,7 @@ class Engine {
   std::vector<AudioCommand> audio_;
   std::vector<std::string> soundsStarted_;
   uint32_t nextSourceId_ = 0;
+  ContactAudit contactAudit_;
 
   // Pointer capture per touch id.
   struct Capture {

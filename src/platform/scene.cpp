@@ -328,6 +328,22 @@ void Scene::FindOverlaps() {
   std::sort(hits_.begin(), hits_.end());
   current_.clear();
   for (const auto& [i, j] : hits_) current_.push_back({shapes_[i], shapes_[j]});
+  if (engine_->Contacts().checkEveryPair) CheckEveryPair();
+}
+
+void Scene::CheckEveryPair() {
+  reference_.clear();
+  for (uint32_t i = 0; i < geometry_.size(); ++i) {
+    for (uint32_t j = i + 1; j < geometry_.size(); ++j) {
+      const ContactGeometry& ga = geometry_[i];
+      const ContactGeometry& gb = geometry_[j];
+      if (ga.object == gb.object || !(ga.layer & gb.mask) || !(gb.layer & ga.mask)) continue;
+      if (Overlap(ga, gb)) reference_.push_back({shapes_[i], shapes_[j]});
+    }
+  }
+  ContactAudit& audit = engine_->Contacts();
+  ++audit.stepsChecked;
+  if (reference_ != current_) ++audit.mismatches;
 }
 
 void Scene::ReportNewContacts() {
@@ -341,6 +357,7 @@ void Scene::ReportNewContacts() {
     if (!Usable(p.a) || !Usable(p.b)) continue;
     GameObject& oa = p.a->Object();
     GameObject& ob = p.b->Object();
+    if (const auto& began = engine_->Contacts().began) began(oa, ob);
     for (size_t k = 0; k < oa.components_.size(); ++k) {
       if (!oa.ActiveInHierarchy()) break;
       if (oa.components_[k]->created_) oa.components_[k]->OnContactBegin(ob);

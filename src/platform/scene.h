@@ -24,6 +24,15 @@ struct ContactGeometry {
   uint32_t layer = 0, mask = 0;
 };
 
+// What tests watch of the contact finder: every contact as it begins (before its handlers run),
+// and, when asked, each step's overlaps checked against a test of every pair.
+struct ContactAudit {
+  std::function<void(const GameObject& a, const GameObject& b)> began;
+  bool checkEveryPair = false;
+  uint64_t stepsChecked = 0;
+  uint64_t mismatches = 0;  // steps whose overlaps differed from the test of every pair
+};
+
 enum class ScenePhase { Building, Creating, Starting, Running, Unloading };
 
 class Scene {
@@ -87,6 +96,7 @@ class Scene {
   void MoveBodies(float step);
   void FindOverlaps();  // into current_, in creation order
   void ReportNewContacts();
+  void CheckEveryPair();  // ContactAudit::checkEveryPair
   void CollectShapes();
   void RemovePairsOf(const ContactShape* shape);
   GameObject& CloneInto(const GameObject& templ, GameObject* parent);
@@ -112,6 +122,7 @@ class Scene {
   std::vector<Pair> overlaps_;
   std::vector<Pair> current_;
   std::vector<Pair> fresh_;
+  std::vector<Pair> reference_;  // of CheckEveryPair
 };
 
 }  // namespace platform

@@ -1,0 +1,53 @@
+// The contact finder against a whole game: a seeded bot plays levels 1 to 15 and every contact,
+// in the order it begins, is digested. Each step's overlaps are also checked against a test of
+// every pair, so a finder that loses, adds or reorders a pair fails at the step it does so.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "app/autoplay.h"
+#include "support/harness.h"
+
+namespace {
+
+struct Digest {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  uint64_t count = 0;
+  void Add(std::string_view text) {
+    for (char ch : text) {
+      hash ^= static_cast<uint8_t>(ch);
+      hash *= 1099511628211ull;
+    }
+  }
+};
+
+TEST(ContactSequence, FifteenLevelsOfAutoplayReportTheRecordedContactsInOrder) {
+  testing_support::Harness h;
+  platform::Engine& engine = h.engine();
+  Digest digest;
+  engine.Contacts().checkEveryPair = true;
+  engine.Contacts().began = [&](const platform::GameObject& a, const platform::GameObject& b) {
+    ++digest.count;
+    digest.Add(std::to_string(engine.Time().frameCount) + " " + a.Name() + "#" +
+               std::to_string(a.Id()) + " " + b.Name() + "#" + std::to_string(b.Id()) + "\n");
+  };
+  std::ostringstream out;
+  app::AutoplayOptions o;
+  o.level = 1;
+  o.levels = 15;
+  o.seed = 3;
+  ASSERT_EQ(app::RunAutoplay(engine, o, out), 0) << out.str();
+  EXPECT_NE(out.str().find("level 15: won"), std::string::npos) << out.str();
+
+  const auto& audit = engine.Contacts();
+  EXPECT_GT(audit.stepsChecked, 10000u);
+  EXPECT_EQ(audit.mismatches, 0u) << "steps whose overlaps differ from a test of every pair";
+  // Recorded with the first contact finder (a sweep along x). A change of the game's rules or of
+  // the bot may change it; a change of the finder alone must not.
+  EXPECT_EQ(digest.count, 1077u);
+  EXPECT_EQ(digest.hash, 11773529089666946092u);
+}
+
+}  // namespace
