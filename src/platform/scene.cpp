@@ -12,7 +12,8 @@ Scene::Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::mo
   objects_.reserve(512);
   shapes_.reserve(256);
   geometry_.reserve(256);
-  sweep_.reserve(256);
+  groups_.reserve(8);
+  previous_.reserve(256);
   hits_.reserve(256);
   overlaps_.reserve(256);
   current_.reserve(256);
@@ -302,41 +303,129 @@ void Scene::FindOverlaps() {
   CollectShapes();
   geometry_.clear();
   for (const ContactShape* s : shapes_) geometry_.push_back(ToWorld(*s));
-  // Sweep along x: only shapes whose boxes share some x are tested. The pairs found are then put
-  // in creation order, so contacts fire in the same order as a test of every pair would give.
-  sweep_.clear();
+  // Shapes in groups of one layer and mask: only groups that accept each other are tested, so
+  // shapes that never touch their own kind (the falling shapes) cost nothing against each other.
+  for (ContactGroup& g : groups_) g.members.clear();
   for (uint32_t i = 0; i < geometry_.size(); ++i) {
+    const ContactGeometry& g = geometry_[i];
     // A shape at no position (NaN) touches nothing, and would break the sort's ordering.
-    if (!std::isnan(geometry_[i].lo.x)) sweep_.push_back(i);
+    if (std::isnan(g.lo.x) || std::isnan(g.lo.y) || std::isnan(g.hi.x) || std::isnan(g.hi.y)) {
+      continue;
+    }
+    GroupOf(g.layer, g.mask).Add(i, g);
   }
-  std::sort(sweep_.begin(), sweep_.end(),
-            [&](uint32_t x, uint32_t y) { return geometry_[x].lo.x < geometry_[y].lo.x; });
   hits_.clear();
-  for (size_t p = 0; p < sweep_.size(); ++p) {
-    const ContactGeometry& ga = geometry_[sweep_[p]];
-    for (size_t q = p + 1; q < sweep_.size(); ++q) {
-      const ContactGeometry& gb = geometry_[sweep_[q]];
-      if (gb.lo.x > ga.hi.x) break;
-      if (gb.lo.y > ga.hi.y || gb.hi.y < ga.lo.y) continue;
-      if (ga.object == gb.object) continue;
-      if (!(ga.layer & gb.mask) || !(gb.layer & ga.mask)) continue;
-      if (!Overlap(ga, gb)) continue;
-      const uint32_t i = sweep_[p], j = sweep_[q];
-      hits_.emplace_back(std::min(i, j), std::max(i, j));
+  for (size_t x = 0; x < groups_.size(); ++x) {
+    if (groups_[x].members.empty()) continue;
+    for (size_t y = x; y < groups_.size(); ++y) {
+      const ContactGroup& gx = groups_[x];
+      const ContactGroup& gy = groups_[y];
+      if (gy.members.empty() || !(gx.layer & gy.mask) || !(gy.layer & gx.mask)) continue;
+      // Along the axis the shapes spread over most: shapes in a column share their x.
+      const float spreadX = std::max(gx.hiX, gy.hiX) - std::min(gx.loX, gy.loX);
+      const float spreadY = std::max(gx.hiY, gy.hiY) - std::min(gx.loY, gy.loY);
+      const int axis = spreadY > spreadX ? 1 : 0;
+      if (x == y) {
+        SweepWithin(groups_[x], axis);
+      } else {
+        SweepAcross(groups_[x], groups_[y], axis);
+      }
     }
   }
+  // The pairs in creation order, so contacts fire in the same order as a test of every pair in
+  // that order would give.
   std::sort(hits_.begin(), hits_.end());
   current_.clear();
   for (const auto& [i, j] : hits_) current_.push_back({shapes_[i], shapes_[j]});
   if (engine_->Contacts().checkEveryPair) CheckEveryPair();
 }
 
+Scene::ContactGroup& Scene::GroupOf(uint32_t layer, uint32_t mask) {
+  for (ContactGroup& g : groups_) {
+    if (g.layer == layer && g.mask == mask) return g;
+  }
+  ContactGroup& g = groups_.emplace_back();
+  g.layer = layer;
+  g.mask = mask;
+  g.members.reserve(64);
+  return g;
+}
+
+void Scene::ContactGroup::Add(uint32_t index, const ContactGeometry& g) {
+  if (members.empty()) {
+    loX = g.lo.x, hiX = g.hi.x, loY = g.lo.y, hiY = g.hi.y;
+  } else {
+    loX = std::min(loX, g.lo.x), hiX = std::max(hiX, g.hi.x);
+    loY = std::min(loY, g.lo.y), hiY = std::max(hiY, g.hi.y);
+  }
+  members.push_back({index, 0, 0});
+}
+
+void Scene::SortAlong(ContactGroup& group, int axis) {
+  for (SweepEntry& e : group.members) {
+    const ContactGeometry& g = geometry_[e.index];
+    e.lo = axis == 0 ? g.lo.x : g.lo.y;
+    e.hi = axis == 0 ? g.hi.x : g.hi.y;
+  }
+  std::sort(group.members.begin(), group.members.end(),
+            [](const SweepEntry& a, const SweepEntry& b) { return a.lo < b.lo; });
+}
+
+void Scene::TestPair(uint32_t i, uint32_t j, int axis) {
+  const ContactGeometry& ga = geometry_[i];
+  const ContactGeometry& gb = geometry_[j];
+  // The sweep's axis is known to overlap; the other one first, then the shapes themselves.
+  if (axis == 0 ? (gb.lo.y > ga.hi.y || gb.hi.y < ga.lo.y)
+                : (gb.lo.x > ga.hi.x || gb.hi.x < ga.lo.x)) {
+    return;
+  }
+  if (ga.object == gb.object) return;
+  if (!Overlap(ga, gb)) return;
+  hits_.emplace_back(std::min(i, j), std::max(i, j));
+}
+
+void Scene::SweepWithin(ContactGroup& group, int axis) {
+  SortAlong(group, axis);
+  const std::vector<SweepEntry>& m = group.members;
+  for (size_t p = 0; p < m.size(); ++p) {
+    for (size_t q = p + 1; q < m.size() && m[q].lo <= m[p].hi; ++q) {
+      TestPair(m[p].index, m[q].index, axis);
+    }
+  }
+}
+
+void Scene::SweepAcross(ContactGroup& first, ContactGroup& second, int axis) {
+  SortAlong(first, axis);
+  SortAlong(second, axis);
+  const std::vector<SweepEntry>& a = first.members;
+  const std::vector<SweepEntry>& b = second.members;
+  // Each pair is met once: by whichever of its two starts first along the axis.
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].lo < b[j].lo) {
+      for (size_t k = j; k < b.size() && b[k].lo <= a[i].hi; ++k) {
+        TestPair(a[i].index, b[k].index, axis);
+      }
+      ++i;
+    } else {
+      for (size_t k = i; k < a.size() && a[k].lo <= b[j].hi; ++k) {
+        TestPair(a[k].index, b[j].index, axis);
+      }
+      ++j;
+    }
+  }
+}
+
 void Scene::CheckEveryPair() {
   reference_.clear();
+  const auto placed = [](const ContactGeometry& g) {
+    return !std::isnan(g.lo.x) && !std::isnan(g.lo.y) && !std::isnan(g.hi.x) && !std::isnan(g.hi.y);
+  };
   for (uint32_t i = 0; i < geometry_.size(); ++i) {
     for (uint32_t j = i + 1; j < geometry_.size(); ++j) {
       const ContactGeometry& ga = geometry_[i];
       const ContactGeometry& gb = geometry_[j];
+      if (!placed(ga) || !placed(gb)) continue;
       if (ga.object == gb.object || !(ga.layer & gb.mask) || !(gb.layer & ga.mask)) continue;
       if (Overlap(ga, gb)) reference_.push_back({shapes_[i], shapes_[j]});
     }
@@ -347,9 +436,15 @@ void Scene::CheckEveryPair() {
 }
 
 void Scene::ReportNewContacts() {
+  // New: not among the last step's pairs (looked up in a copy sorted by address).
+  previous_.assign(overlaps_.begin(), overlaps_.end());
+  const auto byAddress = [](const Pair& x, const Pair& y) {
+    return std::less<>()(x.a, y.a) || (x.a == y.a && std::less<>()(x.b, y.b));
+  };
+  std::sort(previous_.begin(), previous_.end(), byAddress);
   fresh_.clear();
   for (const Pair& p : current_) {
-    if (std::find(overlaps_.begin(), overlaps_.end(), p) == overlaps_.end()) fresh_.push_back(p);
+    if (!std::binary_search(previous_.begin(), previous_.end(), p, byAddress)) fresh_.push_back(p);
   }
   std::swap(overlaps_, current_);
   for (const Pair& p : fresh_) {

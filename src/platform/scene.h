@@ -117,7 +117,24 @@ class Scene {
   };
   std::vector<ContactShape*> shapes_;
   std::vector<ContactGeometry> geometry_;  // of shapes_, same order
-  std::vector<uint32_t> sweep_;            // shape indices by the left edge of their box
+  // The contact finder's shapes of one layer and mask, and their extent.
+  struct SweepEntry {
+    uint32_t index;  // into geometry_
+    float lo, hi;    // along the sweep's axis
+  };
+  struct ContactGroup {
+    uint32_t layer = 0, mask = 0;
+    std::vector<SweepEntry> members;
+    float loX = 0, hiX = 0, loY = 0, hiY = 0;
+    void Add(uint32_t index, const ContactGeometry& g);
+  };
+  ContactGroup& GroupOf(uint32_t layer, uint32_t mask);
+  void SortAlong(ContactGroup& group, int axis);
+  void SweepWithin(ContactGroup& group, int axis);
+  void SweepAcross(ContactGroup& first, ContactGroup& second, int axis);
+  void TestPair(uint32_t i, uint32_t j, int axis);
+  std::vector<ContactGroup> groups_;  // kept from step to step, with their storage
+  std::vector<Pair> previous_;        // the last step's pairs, sorted by address
   std::vector<std::pair<uint32_t, uint32_t>> hits_;
   std::vector<Pair> overlaps_;
   std::vector<Pair> current_;
