@@ -676,7 +676,12 @@ void AddSprites(platform::SpriteLibrary& lib) {
     lib.Add(s::kCircle[state], [state](Painter& p) { Piece(p, 2, state); });
   }
   lib.Add(s::kFallingEnemy, [](Painter& p) {
-    Enemy(p, {0, 0}, 0.5f, p.Time() * 45.0f, Rgb(palette::kEnemy));
+    // Spikes turning 45 degrees a second; nine of them look the same every 40 degrees, so the
+    // turn is one of 80 half-degree steps of that, and each step is drawn once (SpriteCache).
+    constexpr float kTurn = 45, kRepeat = 40;
+    constexpr int kSteps = 80;
+    const int step = p.Phase(kRepeat / kTurn, kSteps);
+    Enemy(p, {0, 0}, 0.5f, kRepeat * static_cast<float>(step) / kSteps, Rgb(palette::kEnemy));
   });
   lib.Add(s::kFallingTriangle, [](Painter& p) { GemTriangle(p, {0, 0.02f}, 0.5f, ShapeColor(0)); });
   lib.Add(s::kFallingSquare, [](Painter& p) { GemSquare(p, {0, 0}, 0.4f, ShapeColor(1)); });

@@ -8,6 +8,7 @@
 #include "platform/audio.h"
 #include "platform/describe.h"
 #include "platform/object.h"
+#include "platform/sprites.h"
 
 namespace platform {
 
@@ -59,6 +60,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   Color color;
   int sortingOrder = 0;
   bool enabled = true;
+  RecipeRef recipe;  // of `sprite`, for drawing
   void Describe(FieldWriter& out) const override {
     out.Field("sprite", sprite);
     out.Field("sortingOrder", sortingOrder);

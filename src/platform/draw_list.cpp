@@ -50,4 +50,20 @@ void DrawList::Text(std::string_view text, Vec2 anchor, float size, Color c, Tex
   commands_.push_back(cmd);
 }
 
+void DrawList::Append(const DrawList& from, Vec2 offset) {
+  const uint32_t points = static_cast<uint32_t>(points_.size());
+  const uint32_t chars = static_cast<uint32_t>(chars_.size());
+  for (const Vec2& p : from.points_) points_.push_back({offset.x + p.x, offset.y + p.y});
+  chars_.insert(chars_.end(), from.chars_.begin(), from.chars_.end());
+  for (DrawCommand cmd : from.commands_) {
+    if (cmd.kind == DrawKind::Polygon) {
+      cmd.first += points;
+    } else {
+      if (cmd.kind == DrawKind::Text) cmd.first += chars;
+      cmd.center = {offset.x + cmd.center.x, offset.y + cmd.center.y};
+    }
+    commands_.push_back(cmd);
+  }
+}
+
 }  // namespace platform

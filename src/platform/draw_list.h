@@ -41,6 +41,9 @@ class DrawList {
   void Text(std::string_view text, Vec2 anchor, float size, Color c,
             TextAlign align = TextAlign::Center, bool bold = false);
 
+  // Every command of `from`, moved by `offset`.
+  void Append(const DrawList& from, Vec2 offset);
+
   const std::vector<DrawCommand>& Commands() const { return commands_; }
   const std::vector<Vec2>& Points() const { return points_; }
   std::string_view TextOf(const DrawCommand& cmd) const {

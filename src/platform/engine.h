@@ -36,6 +36,7 @@
 namespace platform {
 
 class Button;
+class SpriteRenderer;
 class Slider;
 class Dropdown;
 
@@ -138,6 +139,8 @@ class Engine {
   void RenderWorld(DrawList& out);
   void RenderUi(DrawList& out);
   void RenderUiNode(DrawList& out, const GameObject& o, float opacity, Rect parent, float scale);
+  void PaintSprite(DrawList& out, const SpriteRecipe& recipe, const GameObject& o, Vec2 centerPx,
+                   Vec2 unitPx, float rotation, Color tint);
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::unique_ptr<Scene> scene_;
@@ -164,7 +167,12 @@ class Engine {
   Weak<Component> openDropdown_;
 
   // Scratch, reused every frame.
-  std::vector<std::pair<int, const GameObject*>> sprites_scratch_;
+  struct DrawnSprite {
+    int order;
+    GameObject* object;
+    SpriteRenderer* renderer;
+  };
+  std::vector<DrawnSprite> sprites_scratch_;
   std::vector<const GameObject*> canvases_;
 
   Log log_;
@@ -173,6 +181,8 @@ class Engine {
   Localisation localisation_;
   Application app_;
   SpriteLibrary sprites_;
+  SpriteCache spriteCache_;
+  uint64_t spriteCacheVersion_ = 0;  // of sprites_, when spriteCache_ was filled
   AudioLibrary clips_;
   std::string dataDir_;
   std::map<std::type_index, std::shared_ptr<void>> services_;

@@ -305,7 +305,10 @@ void Scene::FindOverlaps() {
   for (const ContactShape* s : shapes_) geometry_.push_back(ToWorld(*s));
   // Shapes in groups of one layer and mask: only groups that accept each other are tested, so
   // shapes that never touch their own kind (the falling shapes) cost nothing against each other.
-  for (ContactGroup& g : groups_) g.members.clear();
+  for (ContactGroup& g : groups_) {
+    g.members.clear();
+    g.sortedAlong = -1;
+  }
   for (uint32_t i = 0; i < geometry_.size(); ++i) {
     const ContactGeometry& g = geometry_[i];
     // A shape at no position (NaN) touches nothing, and would break the sort's ordering.
@@ -362,6 +365,8 @@ void Scene::ContactGroup::Add(uint32_t index, const ContactGeometry& g) {
 }
 
 void Scene::SortAlong(ContactGroup& group, int axis) {
+  if (group.sortedAlong == axis) return;  // a group meets several others in a step
+  group.sortedAlong = axis;
   for (SweepEntry& e : group.members) {
     const ContactGeometry& g = geometry_[e.index];
     e.lo = axis == 0 ? g.lo.x : g.lo.y;

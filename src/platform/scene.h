@@ -126,6 +126,7 @@ class Scene {
     uint32_t layer = 0, mask = 0;
     std::vector<SweepEntry> members;
     float loX = 0, hiX = 0, loY = 0, hiY = 0;
+    int sortedAlong = -1;  // the axis members are sorted along this step
     void Add(uint32_t index, const ContactGeometry& g);
   };
   ContactGroup& GroupOf(uint32_t layer, uint32_t mask);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -26,7 +27,8 @@ Color Painter::Tinted(Color c) const {
 
 Vec2 Painter::ToScreen(Vec2 u) const {
   const float x = u.x * unitPx_.x, y = u.y * unitPx_.y;
-  return {center_.x + x * cos_ - y * sin_, center_.y + x * sin_ + y * cos_};
+  // The turned offset first, then the centre: a kept drawing (SpriteCache) is moved by adding it.
+  return {center_.x + (x * cos_ - y * sin_), center_.y + (x * sin_ + y * cos_)};
 }
 
 void Painter::Polygon(std::initializer_list<Vec2> pts, Color c) {
@@ -112,6 +114,127 @@ void Painter::Text(std::string_view text, Vec2 anchor, float size, Color c, Text
                    bool bold) {
   const float s = std::min(std::fabs(unitPx_.x), std::fabs(unitPx_.y));
   out_.Text(text, ToScreen(anchor), size * s, Tinted(c), align, bold);
+}
+
+const SpriteRecipe* RecipeRef::Get(const SpriteLibrary& library, const std::string& name) const {
+  if (library_ != &library || version_ != library.Version() || name_ != name) {
+    library_ = &library;
+    version_ = library.Version();
+    name_ = name;
+    recipe_ = library.Find(name);
+  }
+  return recipe_;
+}
+
+// ---- Kept drawings ----------------------------------------------------------------------------
+
+namespace {
+int PhaseOf(float time, float seconds, int steps) {
+  if (!(seconds > 0) || steps <= 0) return 0;
+  const float cycles = time / seconds;
+  const float part = (cycles - std::floor(cycles)) * static_cast<float>(steps);
+  if (!std::isfinite(part)) return 0;
+  return std::clamp(static_cast<int>(part), 0, steps - 1);
+}
+}  // namespace
+
+int Painter::Phase(float seconds, int steps) const {
+  phase_ = PhaseOf(time_, seconds, steps);
+  phaseSeconds_ = seconds;
+  phaseSteps_ = steps;
+  return phase_;
+}
+
+bool SpriteCache::Key::operator==(const Key& o) const {
+  // Bit for bit: a key of NaNs still finds itself.
+  return recipe == o.recipe && std::memcmp(&unitPx, &o.unitPx, sizeof unitPx) == 0 &&
+         std::memcmp(&rotation, &o.rotation, sizeof rotation) == 0 &&
+         std::memcmp(&tint, &o.tint, sizeof tint) == 0 && animation == o.animation &&
+         phase == o.phase;
+}
+
+SpriteCache::SpriteCache() : entries_(kEntries), slots_(kSlots, -1) {}
+
+void SpriteCache::Clear() {
+  for (size_t i = 0; i < used_; ++i) entries_[i].drawing.Clear();
+  std::fill(slots_.begin(), slots_.end(), -1);
+  used_ = 0;
+}
+
+size_t SpriteCache::Live() const {
+  size_t n = 0;
+  for (size_t i = 0; i < used_; ++i) n += entries_[i].live ? 1 : 0;
+  return n;
+}
+
+// Under its recipe, scale, rotation and tint only: the animation state and the phase that a
+// recipe reads are told apart by the comparison, so that one probe finds every kind of entry.
+size_t SpriteCache::Hash(const Key& k) {
+  uint32_t words[7];
+  std::memcpy(&words[0], &k.unitPx, 8);
+  std::memcpy(&words[2], &k.rotation, 4);
+  std::memcpy(&words[3], &k.tint, 16);
+  uint64_t h = reinterpret_cast<uintptr_t>(k.recipe) * 0x9E3779B97F4A7C15ull;
+  for (uint32_t w : words) h = (h ^ w) * 0x100000001B3ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+SpriteCache::Entry* SpriteCache::Find(const Key& k, float time) {
+  for (size_t s = Hash(k) % kSlots;; s = (s + 1) % kSlots) {
+    const int32_t at = slots_[s];
+    if (at < 0) return nullptr;
+    Entry& e = entries_[static_cast<size_t>(at)];
+    if (e.key.recipe != k.recipe) continue;
+    Key probe = k;
+    probe.animation = e.readsAnimation ? k.animation : 0;
+    // The phase is the recipe's own question: asked of this time as the entry's recipe asked it.
+    probe.phase = e.phaseSteps > 0 ? PhaseOf(time, e.phaseSeconds, e.phaseSteps) : -1;
+    if (e.key == probe) return &e;
+  }
+}
+
+SpriteCache::Entry& SpriteCache::Insert(const Key& k, const Painter& painted) {
+  if (used_ == kEntries) Clear();
+  Entry& e = entries_[used_];
+  e.key = k;
+  e.readsAnimation = painted.ReadAnimation();
+  if (!e.readsAnimation) e.key.animation = 0;
+  e.phaseSeconds = painted.PhaseSeconds();
+  e.phaseSteps = painted.PhaseRead() >= 0 ? painted.PhaseSteps() : 0;
+  e.key.phase = painted.PhaseRead();
+  e.live = painted.ReadTime();
+  size_t s = Hash(e.key) % kSlots;
+  while (slots_[s] >= 0) s = (s + 1) % kSlots;
+  slots_[s] = static_cast<int32_t>(used_++);
+  return e;
+}
+
+void SpriteCache::Paint(DrawList& out, const SpriteRecipe& recipe, Vec2 centerPx, Vec2 unitPx,
+                        float rotationDeg, Color tint, float time, int animation) {
+  const Key key{&recipe, unitPx, rotationDeg, tint, animation, -1};
+  if (Entry* e = Find(key, time)) {
+    if (!e->live) {
+      out.Append(e->drawing, centerPx);
+      return;
+    }
+    Painter p(out, centerPx, unitPx, rotationDeg, tint, time, animation);
+    recipe(p);
+    return;
+  }
+  // Painted around (0, 0) once, to learn what it reads.
+  scratch_.Clear();
+  Painter p(scratch_, {0, 0}, unitPx, rotationDeg, tint, time, animation);
+  recipe(p);
+  Entry& e = Insert(key, p);
+  e.drawing.Clear();
+  if (e.live) {
+    // What it drew may depend on where it stands: paint it where it is.
+    Painter here(out, centerPx, unitPx, rotationDeg, tint, time, animation);
+    recipe(here);
+    return;
+  }
+  e.drawing.Append(scratch_, {0, 0});
+  out.Append(e.drawing, centerPx);
 }
 
 }  // namespace platform

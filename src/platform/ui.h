@@ -21,6 +21,7 @@
 #include "platform/describe.h"
 #include "platform/draw_list.h"
 #include "platform/object.h"
+#include "platform/sprites.h"
 
 namespace platform {
 
@@ -82,6 +83,7 @@ class Image : public ComponentOf<Image> {
   bool enabled = true;
   float cornerRadius = 0;  // reference pixels, for the plain box
   bool preserveAspect = false;
+  RecipeRef recipe;  // of `sprite`, for drawing
   void Describe(FieldWriter& out) const override {
     out.Field("sprite", sprite);
     out.Field("color", color);

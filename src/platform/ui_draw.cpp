@@ -50,15 +50,12 @@ void Engine::RenderUiNode(DrawList& out, const GameObject& o, float opacity, Rec
       c = {c.r * 0.75f, c.g * 0.75f, c.b * 0.75f, c.a};
     }
     c.a *= opacity;
-    const SpriteRecipe* recipe = img->sprite.empty() ? nullptr : sprites_.Find(img->sprite);
+    const SpriteRecipe* recipe =
+        img->sprite.empty() ? nullptr : img->recipe.Get(sprites_, img->sprite);
     if (recipe) {
       Vec2 unit{r.half.x * 2, r.half.y * 2};
       if (img->preserveAspect) unit.x = unit.y = std::min(unit.x, unit.y);
-      const auto* anim = o.GetComponent<Animator>();
-      Painter p(out, r.center, unit, o.Rotation(), c,
-                anim ? anim->Elapsed() : static_cast<float>(time_.time),
-                anim ? anim->GetInteger("animation") : 0);
-      (*recipe)(p);
+      PaintSprite(out, *recipe, o, r.center, unit, o.Rotation(), c);
     } else {
       out.RoundedBox(r.center, r.half, img->cornerRadius * scale, c);
     }

@@ -23,31 +23,40 @@ void Engine::Render(DrawList& out) {
 void Engine::RenderWorld(DrawList& out) {
   const Camera* cam = scene_->FindComponent<Camera>();
   if (!cam) return;
+  if (spriteCacheVersion_ != sprites_.Version()) {
+    spriteCache_.Clear();
+    spriteCacheVersion_ = sprites_.Version();
+  }
   sprites_scratch_.clear();
   for (const auto& o : scene_->Objects()) {
-    const auto* sr = o->GetComponent<SpriteRenderer>();
+    auto* sr = o->GetComponent<SpriteRenderer>();
     if (!sr || !sr->enabled || !o->ActiveInHierarchy()) continue;
-    sprites_scratch_.emplace_back(sr->sortingOrder, o.get());
+    sprites_scratch_.push_back({sr->sortingOrder, o.get(), sr});
   }
   std::sort(sprites_scratch_.begin(), sprites_scratch_.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second->Id() < b.second->Id();
+    return a.order != b.order ? a.order < b.order : a.object->Id() < b.object->Id();
   });
   const float ppu = static_cast<float>(screenH_) / (2 * cam->halfHeight);
-  for (const auto& [order, o] : sprites_scratch_) {
-    const auto* sr = o->GetComponent<SpriteRenderer>();
-    const SpriteRecipe* recipe = sprites_.Find(sr->sprite);
-    const Vec2 c = cam->WorldToScreen(o->WorldPosition(), screenW_, screenH_);
-    const Vec3 sc = o->WorldScale();
-    const auto* anim = o->GetComponent<Animator>();
-    Painter p(out, c, {sc.x * ppu, sc.y * ppu}, o->WorldRotation(), sr->color,
-              anim ? anim->Elapsed() : static_cast<float>(time_.time),
-              anim ? anim->GetInteger("animation") : 0);
-    if (recipe) {
-      (*recipe)(p);
+  for (const DrawnSprite& d : sprites_scratch_) {
+    const GameObject& o = *d.object;
+    const Vec2 c = cam->WorldToScreen(o.WorldPosition(), screenW_, screenH_);
+    const Vec3 sc = o.WorldScale();
+    const Vec2 unit{sc.x * ppu, sc.y * ppu};
+    if (const SpriteRecipe* recipe = d.renderer->recipe.Get(sprites_, d.renderer->sprite)) {
+      PaintSprite(out, *recipe, o, c, unit, o.WorldRotation(), d.renderer->color);
     } else {
+      Painter p(out, c, unit, o.WorldRotation(), d.renderer->color, 0, 0);
       p.Box({0, 0}, {0.5f, 0.5f}, 0, {1, 0, 1, 1});  // a missing sprite shows, loudly
     }
   }
+}
+
+void Engine::PaintSprite(DrawList& out, const SpriteRecipe& recipe, const GameObject& o,
+                         Vec2 centerPx, Vec2 unitPx, float rotation, Color tint) {
+  const auto* anim = o.GetComponent<Animator>();
+  spriteCache_.Paint(out, recipe, centerPx, unitPx, rotation, tint,
+                     anim ? anim->Elapsed() : static_cast<float>(time_.time),
+                     anim ? anim->GetInteger("animation") : 0);
 }
 
 }  // namespace platform

@@ -227,4 +227,93 @@ TEST_F(Art, EffectsEndInSilenceAndTheMusicLoopsWithoutASeam) {
   EXPECT_NE(clips_->Find(art::clip::kMusic)->samples, clips_->Find(art::clip::kPlayMusic)->samples);
 }
 
+bool SameList(const DrawList& a, const DrawList& b, std::string& why) {
+  if (a.Commands().size() != b.Commands().size()) {
+    why = "command counts " + std::to_string(a.Commands().size()) + " and " +
+          std::to_string(b.Commands().size());
+    return false;
+  }
+  for (size_t i = 0; i < a.Commands().size(); ++i) {
+    const DrawCommand& x = a.Commands()[i];
+    const DrawCommand& y = b.Commands()[i];
+    const bool same = x.kind == y.kind && x.color.r == y.color.r && x.color.g == y.color.g &&
+                      x.color.b == y.color.b && x.color.a == y.color.a && x.count == y.count &&
+                      x.center.x == y.center.x && x.center.y == y.center.y &&
+                      x.half.x == y.half.x && x.half.y == y.half.y && x.radius == y.radius &&
+                      x.size == y.size && x.align == y.align && x.bold == y.bold;
+    if (!same) {
+      why = "command " + std::to_string(i);
+      return false;
+    }
+    if (x.kind == DrawKind::Polygon) {
+      for (uint32_t k = 0; k < x.count; ++k) {
+        const Vec2 p = a.Points()[x.first + k], q = b.Points()[y.first + k];
+        if (p.x != q.x || p.y != q.y) {
+          why = "point " + std::to_string(k) + " of command " + std::to_string(i);
+          return false;
+        }
+      }
+    }
+    if (x.kind == DrawKind::Text && a.TextOf(x) != b.TextOf(y)) {
+      why = "text of command " + std::to_string(i);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every sprite, kept and copied to where it stands next, draws exactly what painting it there
+// again draws: at other places, times and animation states, turned and tinted, after the first
+// painting was kept.
+TEST_F(Art, KeptDrawingsAreWhatPaintingAgainDraws) {
+  struct Where {
+    Vec2 center;
+    float time;
+    int animation;
+  };
+  const Where places[] = {{{100, 200}, 0.0f, 0},
+                          {{333.3f, 71.9f}, 0.01f, 0},
+                          {{540, 960}, 0.52f, 1},
+                          {{-20.5f, 1800}, 1.7f, 2},
+                          {{12.25f, 7.5f}, 9.99f, 0}};
+  struct Look {
+    Vec2 unit;
+    float rotation;
+    Color tint;
+  };
+  const Look looks[] = {{{96, 96}, 0, Color{1, 1, 1, 1}},
+                        {{57.6f, 60.5f}, 0, Color{0.5f, 0.8f, 1, 0.7f}},
+                        {{120, 80}, 30, Color{1, 1, 1, 1}},
+                        {{-96, 96}, 0, Color{1, 1, 1, 1}}};
+  platform::SpriteCache cache;
+  for (const char* name : art::SpriteNames()) {
+    const platform::SpriteRecipe* recipe = sprites_->Find(name);
+    ASSERT_NE(recipe, nullptr) << name;
+    for (const Look& look : looks) {
+      for (const Where& at : places) {
+        DrawList kept, again;
+        cache.Paint(kept, *recipe, at.center, look.unit, look.rotation, look.tint, at.time,
+                    at.animation);
+        Painter p(again, at.center, look.unit, look.rotation, look.tint, at.time, at.animation);
+        (*recipe)(p);
+        std::string why;
+        EXPECT_TRUE(SameList(kept, again, why))
+            << name << " at (" << at.center.x << ", " << at.center.y << "), time " << at.time
+            << ", unit " << look.unit.x << ": " << why;
+      }
+    }
+  }
+  // The shapes that fall are kept; the piece, which pulses with the time, is not.
+  platform::SpriteCache counted;
+  DrawList scratch;
+  for (const char* name : {art::sprite::kFallingTriangle, art::sprite::kFallingSquare,
+                           art::sprite::kFallingCircle, art::sprite::kFallingEnemy}) {
+    counted.Paint(scratch, *sprites_->Find(name), {0, 0}, {96, 96}, 0, Color{}, 0.3f, 0);
+  }
+  EXPECT_EQ(counted.Live(), 0u);
+  counted.Paint(scratch, *sprites_->Find(art::sprite::kTriangle[1]), {0, 0}, {96, 96}, 0, Color{},
+                0.3f, 0);
+  EXPECT_EQ(counted.Live(), 1u);
+}
+
 }  // namespace
