@@ -51,18 +51,23 @@ void DrawList::Text(std::string_view text, Vec2 anchor, float size, Color c, Tex
 }
 
 void DrawList::Append(const DrawList& from, Vec2 offset) {
-  const uint32_t points = static_cast<uint32_t>(points_.size());
+  const size_t points = points_.size(), commands = commands_.size();
   const uint32_t chars = static_cast<uint32_t>(chars_.size());
-  for (const Vec2& p : from.points_) points_.push_back({offset.x + p.x, offset.y + p.y});
-  chars_.insert(chars_.end(), from.chars_.begin(), from.chars_.end());
-  for (DrawCommand cmd : from.commands_) {
-    if (cmd.kind == DrawKind::Polygon) {
-      cmd.first += points;
+  points_.resize(points + from.points_.size());
+  Vec2* to = points_.data() + points;
+  for (const Vec2& p : from.points_) *to++ = {offset.x + p.x, offset.y + p.y};
+  if (!from.chars_.empty()) chars_.insert(chars_.end(), from.chars_.begin(), from.chars_.end());
+  commands_.resize(commands + from.commands_.size());
+  DrawCommand* cmd = commands_.data() + commands;
+  for (const DrawCommand& c : from.commands_) {
+    *cmd = c;
+    if (c.kind == DrawKind::Polygon) {
+      cmd->first += static_cast<uint32_t>(points);
     } else {
-      if (cmd.kind == DrawKind::Text) cmd.first += chars;
-      cmd.center = {offset.x + cmd.center.x, offset.y + cmd.center.y};
+      if (c.kind == DrawKind::Text) cmd->first += chars;
+      cmd->center = {offset.x + c.center.x, offset.y + c.center.y};
     }
-    commands_.push_back(cmd);
+    ++cmd;
   }
 }
 

@@ -139,8 +139,8 @@ class Engine {
   void RenderWorld(DrawList& out);
   void RenderUi(DrawList& out);
   void RenderUiNode(DrawList& out, const GameObject& o, float opacity, Rect parent, float scale);
-  void PaintSprite(DrawList& out, const SpriteRecipe& recipe, const GameObject& o, Vec2 centerPx,
-                   Vec2 unitPx, float rotation, Color tint);
+  void PaintSprite(DrawList& out, const SpriteRecipe& recipe, const RecipeRef& ref,
+                   const GameObject& o, Vec2 centerPx, Vec2 unitPx, float rotation, Color tint);
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::unique_ptr<Scene> scene_;

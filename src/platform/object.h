@@ -44,6 +44,8 @@ class Component {
   virtual const char* TypeName() const = 0;
   // Identifies the concrete class cheaply (see ComponentOf); none for other components.
   virtual const void* ExactType() const { return nullptr; }
+  // The same, kept in the component: no call at all (GetComponent runs many times a frame).
+  const void* TypeTag() const { return typeTag_; }
   // A copy of the component as it stands, for cloning templates.
   virtual std::unique_ptr<Component> Clone() const = 0;
 
@@ -56,12 +58,14 @@ class Component {
 
  protected:
   Component() = default;
-  Component(const Component&) : token_(std::make_shared<LifeToken>()) {}
+  Component(const Component& o) : typeTag_(o.typeTag_), token_(std::make_shared<LifeToken>()) {}
+  void SetTypeTag(const void* tag) { typeTag_ = tag; }
   Component& operator=(const Component&) { return *this; }
 
  private:
   friend class GameObject;
   friend class Scene;
+  const void* typeTag_ = nullptr;
   GameObject* object_ = nullptr;
   bool created_ = false;
   bool started_ = false;
@@ -72,6 +76,7 @@ class Component {
 template <class Derived>
 class ComponentOf : public Component {
  public:
+  ComponentOf() { SetTypeTag(StaticType()); }
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
@@ -164,7 +169,7 @@ class GameObject {
     if constexpr (std::is_base_of_v<ComponentOf<T>, T>) {
       // A class derived from T reports T's tag too, so this finds subclasses as well.
       for (const auto& c : components_) {
-        if (c->ExactType() == ComponentOf<T>::StaticType()) return static_cast<T*>(c.get());
+        if (c->TypeTag() == ComponentOf<T>::StaticType()) return static_cast<T*>(c.get());
       }
     } else {
       for (const auto& c : components_) {

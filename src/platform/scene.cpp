@@ -205,7 +205,7 @@ void Scene::CollectShapes() {
   for (const auto& o : objects_) {
     if (!o->ActiveInHierarchy()) continue;
     for (const auto& c : o->components_) {
-      if (c->ExactType() != ContactShape::StaticType()) continue;
+      if (c->TypeTag() != ContactShape::StaticType()) continue;
       auto* s = static_cast<ContactShape*>(c.get());
       if (s->enabled) shapes_.push_back(s);
     }

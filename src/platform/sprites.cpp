@@ -179,17 +179,24 @@ size_t SpriteCache::Hash(const Key& k) {
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
-SpriteCache::Entry* SpriteCache::Find(const Key& k, float time) {
+bool SpriteCache::Matches(const Entry& e, const Key& k, float time) const {
+  if (e.key.recipe != k.recipe) return false;
+  Key probe = k;
+  probe.animation = e.readsAnimation ? k.animation : 0;
+  // The phase is the recipe's own question: asked of this time as the entry's recipe asked it.
+  probe.phase = e.phaseSteps > 0 ? PhaseOf(time, e.phaseSeconds, e.phaseSteps) : -1;
+  return e.key == probe;
+}
+
+SpriteCache::Entry* SpriteCache::Find(const Key& k, float time, uint32_t* hint) {
+  if (hint && *hint < used_ && Matches(entries_[*hint], k, time)) return &entries_[*hint];
   for (size_t s = Hash(k) % kSlots;; s = (s + 1) % kSlots) {
     const int32_t at = slots_[s];
     if (at < 0) return nullptr;
-    Entry& e = entries_[static_cast<size_t>(at)];
-    if (e.key.recipe != k.recipe) continue;
-    Key probe = k;
-    probe.animation = e.readsAnimation ? k.animation : 0;
-    // The phase is the recipe's own question: asked of this time as the entry's recipe asked it.
-    probe.phase = e.phaseSteps > 0 ? PhaseOf(time, e.phaseSeconds, e.phaseSteps) : -1;
-    if (e.key == probe) return &e;
+    if (Matches(entries_[static_cast<size_t>(at)], k, time)) {
+      if (hint) *hint = static_cast<uint32_t>(at);
+      return &entries_[static_cast<size_t>(at)];
+    }
   }
 }
 
@@ -210,9 +217,9 @@ SpriteCache::Entry& SpriteCache::Insert(const Key& k, const Painter& painted) {
 }
 
 void SpriteCache::Paint(DrawList& out, const SpriteRecipe& recipe, Vec2 centerPx, Vec2 unitPx,
-                        float rotationDeg, Color tint, float time, int animation) {
+                        float rotationDeg, Color tint, float time, int animation, uint32_t* hint) {
   const Key key{&recipe, unitPx, rotationDeg, tint, animation, -1};
-  if (Entry* e = Find(key, time)) {
+  if (Entry* e = Find(key, time, hint)) {
     if (!e->live) {
       out.Append(e->drawing, centerPx);
       return;
@@ -226,6 +233,7 @@ void SpriteCache::Paint(DrawList& out, const SpriteRecipe& recipe, Vec2 centerPx
   Painter p(scratch_, {0, 0}, unitPx, rotationDeg, tint, time, animation);
   recipe(p);
   Entry& e = Insert(key, p);
+  if (hint) *hint = static_cast<uint32_t>(&e - entries_.data());
   e.drawing.Clear();
   if (e.live) {
     // What it drew may depend on where it stands: paint it where it is.

@@ -96,12 +96,14 @@ class SpriteLibrary {
 class RecipeRef {
  public:
   const SpriteRecipe* Get(const SpriteLibrary& library, const std::string& name) const;
+  uint32_t* CacheHint() const { return &hint_; }
 
  private:
   mutable const SpriteRecipe* recipe_ = nullptr;
   mutable const SpriteLibrary* library_ = nullptr;
   mutable uint64_t version_ = 0;
   mutable std::string name_;
+  mutable uint32_t hint_ = 0;
 };
 
 // Sprite drawing kept from frame to frame: a recipe that reads neither the time nor the draw
@@ -112,8 +114,9 @@ class SpriteCache {
  public:
   SpriteCache();
   // As Painter(out, centerPx, unitPx, rotationDeg, tint, time, animation) and the recipe would.
+  // `hint`, kept by the caller, is tried first: a sprite mostly looks as it did last frame.
   void Paint(DrawList& out, const SpriteRecipe& recipe, Vec2 centerPx, Vec2 unitPx,
-             float rotationDeg, Color tint, float time, int animation);
+             float rotationDeg, Color tint, float time, int animation, uint32_t* hint = nullptr);
   // Recipes remembered as painted anew every time (they read the time).
   size_t Live() const;
   void Clear();
@@ -138,7 +141,8 @@ class SpriteCache {
     DrawList drawing;  // around (0, 0)
   };
   static size_t Hash(const Key& k);
-  Entry* Find(const Key& k, float time);
+  Entry* Find(const Key& k, float time, uint32_t* hint);
+  bool Matches(const Entry& e, const Key& k, float time) const;
   Entry& Insert(const Key& k, const Painter& painted);
 
   // A fixed table: when it is full everything is forgotten and painted anew, so that sprites

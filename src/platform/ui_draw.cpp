@@ -55,7 +55,7 @@ void Engine::RenderUiNode(DrawList& out, const GameObject& o, float opacity, Rec
     if (recipe) {
       Vec2 unit{r.half.x * 2, r.half.y * 2};
       if (img->preserveAspect) unit.x = unit.y = std::min(unit.x, unit.y);
-      PaintSprite(out, *recipe, o, r.center, unit, o.Rotation(), c);
+      PaintSprite(out, *recipe, img->recipe, o, r.center, unit, o.Rotation(), c);
     } else {
       out.RoundedBox(r.center, r.half, img->cornerRadius * scale, c);
     }

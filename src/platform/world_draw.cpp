@@ -43,7 +43,8 @@ void Engine::RenderWorld(DrawList& out) {
     const Vec3 sc = o.WorldScale();
     const Vec2 unit{sc.x * ppu, sc.y * ppu};
     if (const SpriteRecipe* recipe = d.renderer->recipe.Get(sprites_, d.renderer->sprite)) {
-      PaintSprite(out, *recipe, o, c, unit, o.WorldRotation(), d.renderer->color);
+      PaintSprite(out, *recipe, d.renderer->recipe, o, c, unit, o.WorldRotation(),
+                  d.renderer->color);
     } else {
       Painter p(out, c, unit, o.WorldRotation(), d.renderer->color, 0, 0);
       p.Box({0, 0}, {0.5f, 0.5f}, 0, {1, 0, 1, 1});  // a missing sprite shows, loudly
@@ -51,12 +52,13 @@ void Engine::RenderWorld(DrawList& out) {
   }
 }
 
-void Engine::PaintSprite(DrawList& out, const SpriteRecipe& recipe, const GameObject& o,
-                         Vec2 centerPx, Vec2 unitPx, float rotation, Color tint) {
+void Engine::PaintSprite(DrawList& out, const SpriteRecipe& recipe, const RecipeRef& ref,
+                         const GameObject& o, Vec2 centerPx, Vec2 unitPx, float rotation,
+                         Color tint) {
   const auto* anim = o.GetComponent<Animator>();
   spriteCache_.Paint(out, recipe, centerPx, unitPx, rotation, tint,
                      anim ? anim->Elapsed() : static_cast<float>(time_.time),
-                     anim ? anim->GetInteger("animation") : 0);
+                     anim ? anim->GetInteger("animation") : 0, ref.CacheHint());
 }
 
 }  // namespace platform
