@@ -175,6 +175,29 @@ TEST(Canvas, BadInputDrawsNothingAndNeverFails) {
   none.FillPolygon(flat, 3, kWhite);
 }
 
+// Every command of the list painted in turn, straight on the canvas: what PaintList must match.
+void PaintOneByOne(const platform::DrawList& list, Image& image) {
+  using platform::Vec2;
+  Canvas canvas;
+  canvas.Target(image.View());
+  const float h = static_cast<float>(image.h);
+  for (const platform::DrawCommand& c : list.Commands()) {
+    const Rgba8 col = platform::raster::ToRgba8(c.color);
+    const PointF at{c.center.x, h - c.center.y};
+    if (c.kind == platform::DrawKind::RoundedBox)
+      canvas.FillRoundedBox(at, {c.half.x, c.half.y}, c.radius, col);
+    if (c.kind == platform::DrawKind::Circle) canvas.FillCircle(at, c.radius, col);
+    if (c.kind == platform::DrawKind::Polygon) {
+      std::vector<PointF> pts;
+      for (uint32_t i = 0; i < c.count; ++i) {
+        const Vec2 p = list.Points()[c.first + i];
+        pts.push_back({p.x, h - p.y});
+      }
+      canvas.FillPolygon(pts.data(), static_cast<int>(pts.size()), col);
+    }
+  }
+}
+
 // Painting a list skips what later opaque boxes hide; the picture must be the one of painting
 // every command in turn.
 TEST(PaintList, HiddenDrawingIsSkippedWithoutChangingThePicture) {
@@ -194,26 +217,56 @@ TEST(PaintList, HiddenDrawingIsSkippedWithoutChangingThePicture) {
   Canvas canvas;
   canvas.Target(painted.View());
   platform::raster::PaintList(list, canvas, {0, 0, 240, 200}, nullptr);
-  canvas.Target(oneByOne.View());
-  for (const platform::DrawCommand& c : list.Commands()) {
-    const Rgba8 col{static_cast<uint8_t>(std::lround(c.color.r * 255)),
-                    static_cast<uint8_t>(std::lround(c.color.g * 255)),
-                    static_cast<uint8_t>(std::lround(c.color.b * 255)),
-                    static_cast<uint8_t>(std::lround(c.color.a * 255))};
-    const PointF at{c.center.x, 200 - c.center.y};
-    if (c.kind == platform::DrawKind::RoundedBox)
-      canvas.FillRoundedBox(at, {c.half.x, c.half.y}, c.radius, col);
-    if (c.kind == platform::DrawKind::Circle) canvas.FillCircle(at, c.radius, col);
-    if (c.kind == platform::DrawKind::Polygon) {
-      std::vector<PointF> pts;
-      for (uint32_t i = 0; i < c.count; ++i) {
-        const Vec2 p = list.Points()[c.first + i];
-        pts.push_back({p.x, 200 - p.y});
+  PaintOneByOne(list, oneByOne);
+  EXPECT_EQ(painted.px, oneByOne.px);
+}
+
+// A field crowded with shapes far beyond a screen's worth: opaque discs and rounded boxes hide
+// what lies under them tile by tile, translucent ones and outlines hide nothing, and the picture
+// stays the one of painting every command in turn, at any placement of the shapes.
+TEST(PaintList, ACrowdedFieldIsSkippedTileByTileWithoutChangingThePicture) {
+  using platform::Color;
+  using platform::Vec2;
+  constexpr int kW = 270, kH = 480;
+  platform::DrawList list;
+  list.RoundedBox({kW / 2.0f, kH / 2.0f}, {kW / 2.0f, kH / 2.0f}, 0, Color::FromBytes(8, 9, 10));
+  uint32_t seed = 12345;
+  auto next = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const Vec2 c{next(-30, kW + 30), next(-30, kH + 30)};
+    const Color opaque = Color::FromBytes(static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13),
+                                          static_cast<uint8_t>(i * 29));
+    switch (i % 5) {
+      case 0:
+        list.Circle(c, next(8, 60), opaque);
+        break;
+      case 1:
+        list.RoundedBox(c, {next(8, 50), next(8, 50)}, next(0, 30), opaque);
+        break;
+      case 2:
+        list.Circle(c, next(10, 40), opaque.WithAlpha(0.6f));  // seen through: hides nothing
+        break;
+      case 3: {
+        const Vec2 tri[3] = {{c.x - 20, c.y - 15}, {c.x + 25, c.y - 10}, {c.x, c.y + 30}};
+        list.Polygon(tri, 3, opaque);
+        break;
       }
-      canvas.FillPolygon(pts.data(), static_cast<int>(pts.size()), col);
+      default:
+        list.RoundedBox(c, {next(16, 40), next(16, 40)}, 0, opaque);
+        break;
     }
   }
-  EXPECT_EQ(painted.px, oneByOne.px);
+  Image painted(kW, kH), oneByOne(kW, kH);
+  Canvas canvas;
+  canvas.Target(painted.View());
+  platform::raster::PaintList(list, canvas, {0, 0, kW, kH}, nullptr);
+  PaintOneByOne(list, oneByOne);
+  size_t differ = 0;
+  for (size_t i = 0; i < painted.px.size(); ++i) differ += painted.px[i] != oneByOne.px[i];
+  EXPECT_EQ(differ, 0u) << "pixels that differ";
 }
 
 }  // namespace

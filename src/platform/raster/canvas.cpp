@@ -85,6 +85,53 @@ void Canvas::FindCovers(int x0, int y0, int x1, int y1) {
   }
 }
 
+void Canvas::SetTileCovers(const int32_t* last, int tilesX, int tilesY) {
+  const bool fits = last && tilesX == (view_.width + kTile - 1) >> kTileShift &&
+                    tilesY == (view_.height + kTile - 1) >> kTileShift;
+  tileLast_ = fits ? last : nullptr;
+  tilesX_ = fits ? tilesX : 0;
+  tilesY_ = fits ? tilesY : 0;
+}
+
+bool Canvas::AllHidden(int x0, int y0, int x1, int y1) const {
+  if (!tileLast_ || x0 >= x1 || y0 >= y1) return false;
+  const int tx0 = x0 >> kTileShift, tx1 = (x1 - 1) >> kTileShift;
+  const int ty0 = y0 >> kTileShift, ty1 = (y1 - 1) >> kTileShift;
+  for (int ty = ty0; ty <= ty1; ++ty) {
+    const int32_t* row = tileLast_ + ty * tilesX_;
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      if (row[tx] <= order_) return false;
+    }
+  }
+  return true;
+}
+
+void Canvas::TiledRun(uint32_t* row, int y, int x0, int x1, uint32_t rgb, uint32_t alpha) {
+  const int32_t* tiles = tileLast_ + (y >> kTileShift) * tilesX_;
+  const int t0 = x0 >> kTileShift, t1 = (x1 - 1) >> kTileShift;
+  int32_t top = tiles[t0];
+  for (int t = t0 + 1; t <= t1; ++t) top = std::max(top, tiles[t]);
+  if (top <= order_) {  // nothing of it hidden, as mostly
+    Run(row + x0, x1 - x0, rgb, alpha);
+    return;
+  }
+  int at = x0;
+  while (at < x1) {
+    const int tileEnd = std::min(x1, ((at >> kTileShift) + 1) << kTileShift);
+    if (tiles[at >> kTileShift] > order_) {
+      at = tileEnd;
+      continue;
+    }
+    // A run of tiles that stay seen, drawn in one go.
+    int end = tileEnd;
+    while (end < x1 && tiles[end >> kTileShift] <= order_) {
+      end = std::min(x1, ((end >> kTileShift) + 1) << kTileShift);
+    }
+    Run(row + at, end - at, rgb, alpha);
+    at = end;
+  }
+}
+
 void Canvas::Run(uint32_t* p, int n, uint32_t rgb, uint32_t alpha) {
   if (alpha >= 256) {
     std::fill_n(p, n, rgb);
@@ -101,7 +148,11 @@ void Canvas::Span(int y, int x0, int x1, uint32_t rgb, uint32_t alpha) {
   // Short runs are drawn whole: looking for covers would cost more than it saves.
   constexpr int kLongRun = 48;
   if (hiding_ == 0 || x1 - x0 < kLongRun) {
-    Run(row + x0, x1 - x0, rgb, alpha);
+    if (tileLast_) {
+      TiledRun(row, y, x0, x1, rgb, alpha);
+    } else {
+      Run(row + x0, x1 - x0, rgb, alpha);
+    }
     return;
   }
   struct Hidden {
@@ -122,7 +173,7 @@ void Canvas::Span(int y, int x0, int x1, uint32_t rgb, uint32_t alpha) {
 }
 
 void Canvas::CoverPixel(int x, int y, uint32_t rgb, uint32_t alpha) {
-  if (alpha == 0) return;
+  if (alpha == 0 || TileHidden(x, y)) return;
   uint32_t& p = view_.pixels[static_cast<size_t>(y) * static_cast<size_t>(view_.stride) +
                              static_cast<size_t>(x)];
   p = alpha >= 256 ? rgb
@@ -148,7 +199,7 @@ void Canvas::FillRoundedBox(PointF center, PointF half, float radius, Rgba8 col)
   const uint32_t rgb = Rgb(col), alpha = Alpha256(col.a);
   const int y0 = FloorIn(center.y - hy, cy0_, cy1_), y1 = CeilIn(center.y + hy, cy0_, cy1_);
   const int x0 = FloorIn(center.x - hx, cx0_, cx1_), x1 = CeilIn(center.x + hx, cx0_, cx1_);
-  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 >= x1 || y0 >= y1 || AllHidden(x0, y0, x1, y1)) return;
   FindCovers(x0, y0, x1, y1);
   const float innerX = hx - r;  // half width of the straight top and bottom
   // A row's layout: edge pixels [o0, i0) and [i1, o1) around the part [i0, i1) at `coverage`.
@@ -196,7 +247,7 @@ void Canvas::FillRoundedBox(PointF center, PointF half, float radius, Rgba8 col)
     Row row;
     for (int y = from; y < to; ++y) {
       const float qy = rowAt(y);
-      if (!layout(qy, row)) continue;
+      if (!layout(qy, row) || RowHidden(y, row.o0, row.o1)) continue;
       for (int x = row.o0; x < row.i0; ++x) CoverPixel(x, y, rgb, edgeAlpha(x, qy));
       Span(y, row.i0, row.i1, rgb, Scale(alpha, row.coverage));
       for (int x = row.i1; x < row.o1; ++x) CoverPixel(x, y, rgb, edgeAlpha(x, qy));
@@ -220,6 +271,7 @@ void Canvas::FillRoundedBox(PointF center, PointF half, float radius, Rgba8 col)
     const uint32_t inner = Scale(alpha, row.coverage);
     drawRows(y0, b0);
     for (int y = b0; y < b1; ++y) {
+      if (RowHidden(y, row.o0, row.o1)) continue;
       for (int x = row.o0; x < row.i0; ++x) CoverPixel(x, y, rgb, left[x - row.o0]);
       Span(y, row.i0, row.i1, rgb, inner);
       for (int x = row.i1; x < row.o1; ++x) CoverPixel(x, y, rgb, right[x - row.i1]);
@@ -298,7 +350,7 @@ void Canvas::FillPolygon(const PointF* pts, int n, Rgba8 col) {
   }
   const int bx0 = FloorIn(minX, cx0_, cx1_), bx1 = CeilIn(maxX, cx0_, cx1_);
   const int by0 = FloorIn(minY, cy0_, cy1_), by1 = CeilIn(maxY, cy0_, cy1_);
-  if (bx0 >= bx1 || by0 >= by1) return;
+  if (bx0 >= bx1 || by0 >= by1 || AllHidden(bx0, by0, bx1, by1)) return;
   const int w = bx1 - bx0, h = by1 - by0;
   const size_t stride = static_cast<size_t>(w) + 2;
   acc_.assign(stride * static_cast<size_t>(h), 0.0f);
@@ -335,6 +387,7 @@ void Canvas::FillPolygon(const PointF* pts, int n, Rgba8 col) {
   const uint32_t rgb = Rgb(col), alpha = Alpha256(col.a);
   FindCovers(bx0, by0, bx1, by1);
   for (int row = 0; row < h; ++row) {
+    if (RowHidden(by0 + row, bx0, bx1)) continue;
     const float* line = acc_.data() + static_cast<size_t>(row) * stride;
     float sum = 0;
     int x = 0;
@@ -353,6 +406,7 @@ void Canvas::FillMask(const uint8_t* mask, int w, int h, int stride, int x, int 
   if (!mask || c.a == 0 || w <= 0 || h <= 0) return;
   const int x0 = std::max(x, cx0_), y0 = std::max(y, cy0_);
   const int x1 = std::min(x + w, cx1_), y1 = std::min(y + h, cy1_);
+  if (AllHidden(x0, y0, x1, y1)) return;
   const uint32_t rgb = Rgb(c), alpha = Alpha256(c.a);
   const uint32_t rb = rgb & 0xFF00FFu, g = rgb & 0x00FF00u;
   for (int row = y0; row < y1; ++row) {

@@ -29,6 +29,8 @@ class Canvas {
  public:
   // Draws into `view` (whole); the clip starts as the whole view.
   void Target(const PixelView& view);
+  int Width() const { return view_.width; }
+  int Height() const { return view_.height; }
   // Nothing outside this rectangle (intersected with the view) is touched.
   void SetClip(int x, int y, int w, int h);
 
@@ -57,6 +59,13 @@ class Canvas {
   // The order of the drawing that follows (covers of a higher order hide it).
   void SetOrder(int order) { order_ = order; }
 
+  // The same for small opaque shapes, by tiles of kTile x kTile pixels of the view: `last[i]` is
+  // the highest order that paints tile i (row by row, `tilesX` a row) whole and opaque, -1 none.
+  // Drawing of a lower order leaves such tiles alone, and is skipped when it lies in them only.
+  // The array must outlive the drawing; null ends it.
+  static constexpr int kTileShift = 3, kTile = 1 << kTileShift;
+  void SetTileCovers(const int32_t* last, int tilesX, int tilesY);
+
  private:
   // Pixels [x0, x1) of row y at one coverage (0..256), already clipped.
   void Span(int y, int x0, int x1, uint32_t rgb, uint32_t alpha);
@@ -64,6 +73,21 @@ class Canvas {
   // The covers that may hide drawing of the current order inside these bounds.
   void FindCovers(int x0, int y0, int x1, int y1);
   void CoverPixel(int x, int y, uint32_t rgb, uint32_t alpha);
+  // Pixels [x0, x1) of row y, less the tiles a later drawing covers.
+  void TiledRun(uint32_t* row, int y, int x0, int x1, uint32_t rgb, uint32_t alpha);
+  bool TileHidden(int x, int y) const {
+    return tileLast_ && tileLast_[(y >> kTileShift) * tilesX_ + (x >> kTileShift)] > order_;
+  }
+  // Every pixel of [x0, x1) x [y0, y1) (within the view) lies in a tile a later drawing covers.
+  bool AllHidden(int x0, int y0, int x1, int y1) const;
+  bool RowHidden(int y, int x0, int x1) const {
+    if (!tileLast_ || x0 >= x1) return false;
+    const int32_t* tiles = tileLast_ + (y >> kTileShift) * tilesX_;
+    for (int tx = x0 >> kTileShift, end = (x1 - 1) >> kTileShift; tx <= end; ++tx) {
+      if (tiles[tx] <= order_) return false;
+    }
+    return true;
+  }
   // One edge into the coverage accumulator, in the accumulator's own coordinates.
   void AccumulateLine(PointF p0, PointF p1, int w, int h);
 
@@ -75,6 +99,8 @@ class Canvas {
   Cover hidingCovers_[kMaxCovers];
   int hiding_ = 0;
   int order_ = 0;
+  const int32_t* tileLast_ = nullptr;
+  int tilesX_ = 0, tilesY_ = 0;
 };
 
 }  // namespace platform::raster

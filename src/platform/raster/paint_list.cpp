@@ -37,6 +37,41 @@ bool OpaqueInside(const DrawCommand& cmd, const PointF& c, const Placement& at,
          inside(c.y - hy, c.y + hy, at.y, at.y + at.h, out.y0, out.y1);
 }
 
+// The tiles that an opaque box or disc paints whole: every pixel centre in them at least a pixel
+// inside its outline (where its coverage is 1 with room to spare), marked as painted by `order`.
+void MarkTiles(PointF c, float hx, float hy, float radius, int order, int tilesX, int tilesY,
+               std::vector<int32_t>& last) {
+  constexpr int kTile = Canvas::kTile;
+  const float r = radius > 0 ? std::min(radius, std::min(hx, hy)) : 0.0f;
+  // A pixel inside: the outline moved a pixel in, a box of half size h - 1 and corners of r - 1.
+  const float ix = hx - 1, iy = hy - 1, ir = std::max(0.0f, r - 1);
+  // Half the width of that inner box at height y (negative: outside).
+  auto halfWidth = [&](float y) {
+    const float dy = std::fabs(y - c.y);
+    if (dy > iy) return -1.0f;
+    const float qy = dy - (iy - ir);
+    if (qy <= 0) return ix;
+    return (ix - ir) + std::sqrt(std::max(0.0f, ir * ir - qy * qy));
+  };
+  const float far = 1e6f;
+  const int ty0 =
+      std::max(0, static_cast<int>(std::ceil((std::clamp(c.y - iy, -far, far) - 0.5f) / kTile)));
+  const int ty1 = std::min(
+      tilesY, static_cast<int>(std::floor((std::clamp(c.y + iy, -far, far) - 0.5f) / kTile)) + 1);
+  for (int ty = ty0; ty < ty1; ++ty) {
+    const float top = static_cast<float>(ty * kTile) + 0.5f, bottom = top + (kTile - 1);
+    // The shape is convex: its narrowest width over the tile row is at the row's top or bottom.
+    const float w = std::min(halfWidth(top), halfWidth(bottom));
+    if (w < (kTile - 1) * 0.5f) continue;
+    const float left = std::clamp(c.x - w, -far, far), right = std::clamp(c.x + w, -far, far);
+    const int tx0 = std::max(0, static_cast<int>(std::ceil((left - 0.5f) / kTile)));
+    const int tx1 =
+        std::min(tilesX, static_cast<int>(std::floor((right - (kTile - 0.5f)) / kTile)) + 1);
+    int32_t* row = last.data() + static_cast<size_t>(ty) * static_cast<size_t>(tilesX);
+    for (int tx = tx0; tx < tx1; ++tx) row[tx] = order;
+  }
+}
+
 }  // namespace
 
 void PaintList(const DrawList& list, Canvas& canvas, const Placement& at, TextMasks* text) {
@@ -62,6 +97,40 @@ void PaintList(const DrawList& list, Canvas& canvas, const Placement& at, TextMa
     }
   }
   canvas.SetCovers(covers, coverCount);
+  // Smaller opaque discs and boxes hide what came before them tile by tile: a field crowded with
+  // shapes is mostly shapes drawn over shapes. Looking the tiles up costs a little on every run
+  // of pixels, so only where these shapes add up to more than the screen.
+  const int tilesX = (canvas.Width() + Canvas::kTile - 1) / Canvas::kTile;
+  const int tilesY = (canvas.Height() + Canvas::kTile - 1) / Canvas::kTile;
+  const double screen = static_cast<double>(canvas.Width()) * canvas.Height();
+  auto occluder = [&](const DrawCommand& cmd, float& hx, float& hy) {
+    if (cmd.kind != DrawKind::Circle && cmd.kind != DrawKind::RoundedBox) return false;
+    if (ToRgba8(cmd.color).a != 255 || !Finite(cmd.center) || !std::isfinite(cmd.radius)) {
+      return false;
+    }
+    const bool circle = cmd.kind == DrawKind::Circle;
+    hx = circle ? cmd.radius : cmd.half.x;
+    hy = circle ? cmd.radius : cmd.half.y;
+    // Too small to hold a whole tile, or large enough for the covers above.
+    return hx >= Canvas::kTile && hy >= Canvas::kTile && std::isfinite(hx) && std::isfinite(hy) &&
+           4.0 * hx * hy < screen / 8;
+  };
+  double area = 0;
+  for (const DrawCommand& cmd : commands) {
+    float hx, hy;
+    if (occluder(cmd, hx, hy)) area += 4.0 * hx * hy;
+  }
+  thread_local std::vector<int32_t> tiles;
+  if (area > screen) {
+    tiles.assign(static_cast<size_t>(tilesX) * static_cast<size_t>(tilesY), -1);
+    for (size_t i = 0; i < commands.size(); ++i) {
+      float hx, hy;
+      if (!occluder(commands[i], hx, hy)) continue;
+      MarkTiles(place(commands[i].center), hx, hy, commands[i].radius, static_cast<int>(i), tilesX,
+                tilesY, tiles);
+    }
+    canvas.SetTileCovers(tiles.data(), tilesX, tilesY);
+  }
   thread_local std::vector<PointF> outline;
   for (size_t index = 0; index < commands.size(); ++index) {
     const DrawCommand& cmd = commands[index];
@@ -105,6 +174,7 @@ void PaintList(const DrawList& list, Canvas& canvas, const Placement& at, TextMa
     }
   }
   canvas.SetCovers(nullptr, 0);
+  canvas.SetTileCovers(nullptr, 0, 0);
 }
 
 }  // namespace platform::raster
