@@ -30,8 +30,8 @@ TEST(ContactSequence, FifteenLevelsOfAutoplayReportTheRecordedContactsInOrder) {
   engine.Contacts().checkEveryPair = true;
   engine.Contacts().began = [&](const platform::GameObject& a, const platform::GameObject& b) {
     ++digest.count;
-    digest.Add(std::to_string(engine.Time().frameCount) + " " + a.Name() + "#" +
-               std::to_string(a.Id()) + " " + b.Name() + "#" + std::to_string(b.Id()) + "\n");
+    // Names, not ids: a scene that makes one more object must not change the record.
+    digest.Add(std::to_string(engine.Time().frameCount) + " " + a.Name() + " " + b.Name() + "\n");
   };
   std::ostringstream out;
   app::AutoplayOptions o;
@@ -47,7 +47,7 @@ TEST(ContactSequence, FifteenLevelsOfAutoplayReportTheRecordedContactsInOrder) {
   // Recorded with the first contact finder (a sweep along x). A change of the game's rules or of
   // the bot may change it; a change of the finder alone must not.
   EXPECT_EQ(digest.count, 1077u);
-  EXPECT_EQ(digest.hash, 11773529089666946092u);
+  EXPECT_EQ(digest.hash, 435207859137492140u);
 }
 
 }  // namespace
