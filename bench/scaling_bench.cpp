@@ -3,7 +3,7 @@
 // frame, the draw list and the software painter (540 x 960) are measured separately; at the end a
 // table gives each one's time against the shapes in play and its growth exponent (the slope of
 // log time over log shapes, least squares).
-//   build/release/scaling_bench [--benchmark_filter=Simulate]
+//   build/release/scaling_bench [--benchmark_filter=Simulate] [--benchmark_repetitions=3]
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -145,12 +145,17 @@ class TableReporter : public benchmark::ConsoleReporter {
     int times;
     double shapes, micros;
   };
+  TableReporter() : ConsoleReporter(OO_Tabular) {}
   std::map<std::string, std::vector<Point>> rows;
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      // One figure per measure: the run itself, or the median of its repetitions.
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median" : r.repetitions > 1) {
+        continue;
+      }
       const std::string name = r.run_name.function_name;
       const int times = std::stoi(r.run_name.args);
       auto shapes = r.counters.find("shapes");

@@ -349,8 +349,13 @@ void Canvas::FillPolygon(const PointF* pts, int n, Rgba8 col) {
     minY = std::min(minY, pts[i].y), maxY = std::max(maxY, pts[i].y);
   }
   const int bx0 = FloorIn(minX, cx0_, cx1_), bx1 = CeilIn(maxX, cx0_, cx1_);
-  const int by0 = FloorIn(minY, cy0_, cy1_), by1 = CeilIn(maxY, cy0_, cy1_);
+  int by0 = FloorIn(minY, cy0_, cy1_), by1 = CeilIn(maxY, cy0_, cy1_);
   if (bx0 >= bx1 || by0 >= by1 || AllHidden(bx0, by0, bx1, by1)) return;
+  // Rows hidden whole at the top and the bottom are left out of the sums: each row's coverage
+  // comes from the edges that cross it alone.
+  while (by0 < by1 && RowHidden(by0, bx0, bx1)) ++by0;
+  while (by1 > by0 && RowHidden(by1 - 1, bx0, bx1)) --by1;
+  if (by0 >= by1) return;
   const int w = bx1 - bx0, h = by1 - by0;
   const size_t stride = static_cast<size_t>(w) + 2;
   acc_.assign(stride * static_cast<size_t>(h), 0.0f);
