@@ -77,17 +77,28 @@ TEST(Contacts, AMovingBodyBeginsItsContactInTheStepItArrives) {
   EXPECT_LT(p.b->WorldPosition().x, 1.0f);
 }
 
+// NaN in either coordinate, of the box or of the circle. A box whose y is NaN once met a circle
+// in its column: the clamp to its edges gave the circle's own y back.
 TEST(Contacts, AShapeAtNoPositionTouchesNothingAndLeavesTheOthersWorking) {
-  Pair p;
-  p.b->SetLocalPosition({std::nanf(""), 0, 0});
-  GameObject& c = p.engine->ActiveScene()->CreateObject("C");
-  c.AddComponent<ContactShape>(ContactShape::MakeBox({0.5f, 0.5f}));
-  c.SetLocalPosition({0.5f, 0.5f, 0});
-  p.a->GetComponent<Recorder>()->onContact = [&](Recorder&, GameObject& other) {
-    p.j.push_back("A met " + other.Name());
+  const float nan = std::nanf("");
+  struct Case {
+    const char* what;
+    Vec3 a, b;
+    const char* contact;
   };
-  p.Step(2);
-  EXPECT_THAT(p.Contacts(), ElementsAre("A.OnContactBegin(C)"));
+  const Case cases[] = {{"circle at no x", {0, 0, 0}, {nan, 0, 0}, "A.OnContactBegin(C)"},
+                        {"circle at no y", {0, 0, 0}, {0, nan, 0}, "A.OnContactBegin(C)"},
+                        {"box at no y", {0, nan, 0}, {0, 0, 0}, "B.OnContactBegin(C)"}};
+  for (const Case& k : cases) {
+    Pair p;
+    p.a->SetLocalPosition(k.a);
+    p.b->SetLocalPosition(k.b);
+    GameObject& c = p.engine->ActiveScene()->CreateObject("C");
+    c.AddComponent<ContactShape>(ContactShape::MakeBox({0.5f, 0.5f}));
+    c.SetLocalPosition({0.5f, 0.5f, 0});
+    p.Step(2);
+    EXPECT_THAT(p.Contacts(), ElementsAre(k.contact)) << k.what;
+  }
 }
 
 // Many shapes in one step: the pairs begin in creation order, whatever their positions.
