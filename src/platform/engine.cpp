@@ -118,6 +118,7 @@ void Engine::RunFrame(const FrameInput& input, double realDt) {
   if (!scene_ && hasPendingLoad_) DoLoad(pendingLoad_);
 
   // 1. Service reports, then the UI's share of the input.
+  store_->Poll();
   running_.swap(posted_);
   for (auto& task : running_) task();
   running_.clear();

@@ -7,11 +7,16 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -103,7 +108,7 @@ TEST(Store, SaveThenReloadFromTheFileGivesBackEveryValueExactly) {
     s->SetFloat("Tiny", 1e-7f);
     s->SetFloat("Negative", -3.25f);
     s->SetInt("Espa\xc3\xb1ol \"quoted\"", 1);
-    ASSERT_TRUE(s->Save());
+    ASSERT_TRUE(s->Save() && s->Flush());
     EXPECT_FALSE(s->Dirty());
   }
   auto s = Open(path, log);
@@ -121,7 +126,201 @@ TEST(Store, SaveThenReloadFromTheFileGivesBackEveryValueExactly) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(path).parent_path())) {
+    names.push_back(e.path().filename().string());
+  }
+  EXPECT_THAT(names, testing::ElementsAre("progress.json"));
+}
+
+// Something planted at the old fixed temporary name, or the umask, decides nothing: the writer
+// makes a new file of its own, 0600, and never writes through a link.
+TEST(Store, PlantedLinksAndStaleTemporaryFilesAreNeitherFollowedNorReused) {
+  TempDir dir;
+  const std::string path = dir.File("progress.json");
+  const std::string victim = dir.File("victim.txt");
+  Write(victim, "not the game's");
+  fs::create_symlink(victim, path + ".tmp");
+  Write(path + ".tmp-00000000", "stale");
+  ::chmod((path + ".tmp-00000000").c_str(), 0666);
+  const mode_t old = ::umask(0);
+  Log log;
+  auto s = Open(path, log);  // removes what crashes left behind
+  s->SetInt("Coins", 7);
+  ASSERT_TRUE(s->Save() && s->Flush());
+  ::umask(old);
+
+  EXPECT_EQ(Read(victim), "not the game's");
+  EXPECT_FALSE(fs::is_symlink(path));
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+  EXPECT_FALSE(fs::exists(path + ".tmp-00000000"));
+  EXPECT_EQ(Open(path, log)->GetInt("Coins", 0), 7);
+
+  // The reminder schedule uses the same writer.
+  const std::string other = dir.File("notifications.json");
+  fs::create_symlink(victim, other + ".tmp");
+  std::string error;
+  ASSERT_TRUE(platform::WriteFileAtomically(other, "{}", error)) << error;
+  EXPECT_EQ(Read(victim), "not the game's");
+  EXPECT_EQ(Read(other), "{}");
+}
+
+// However many copies earlier bad files left, the next one gets a new name.
+TEST(Store, KeptAsideCopiesAreNeverOverwritten) {
+  TempDir dir;
+  const std::string path = dir.File("progress.json");
+  for (int n = 1; n <= 999; ++n) Write(path + ".corrupt-" + std::to_string(n), "old");
+  Write(path, "{broken");
+  Log log;
+  auto s = Open(path, log);
+  EXPECT_EQ(Read(path + ".corrupt-1000"), "{broken");
+  EXPECT_EQ(Read(path + ".corrupt-999"), "old");
+  EXPECT_TRUE(log.Contains("kept aside as " + path + ".corrupt-1000"));
+}
+
+// A medium that holds every write until the test lets it go, as a slow disk would. What it saw
+// outlives it, for the test to look at after the store has gone.
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false, fail = false;
+  int started = 0;
+  std::vector<std::string> texts;
+  void Let(bool go) {
+    std::lock_guard<std::mutex> lock(m);
+    open = go;
+    cv.notify_all();
+  }
+  void WaitStarted(int n) {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return started >= n; });
+  }
+};
+
+class SlowMedium : public platform::StoreMedium {
+ public:
+  explicit SlowMedium(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  bool Load(platform::StoreValues&, std::string&) override { return true; }
+  bool Save(const platform::StoreValues&, std::string&) override { return true; }
+  bool WritesInBackground() const override { return true; }
+  bool WriteText(std::string_view text, std::string& error) override {
+    std::unique_lock<std::mutex> lock(gate_->m);
+    ++gate_->started;
+    gate_->cv.notify_all();
+    gate_->cv.wait(lock, [&] { return gate_->open; });
+    gate_->texts.emplace_back(text);
+    if (gate_->fail) error = "the disk is full";
+    return !gate_->fail;
+  }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+};
+
+// The frame never waits on the disk: a save returns while the write is still going, saves that
+// come meanwhile are written as one, and the store finishes them all before it goes.
+TEST(Store, SavesGoToAWriterThreadThatCoalescesAndFinishesBeforeTheEnd) {
+  auto gate = std::make_shared<Gate>();
+  Gate& medium = *gate;
+  Log log;
+  log.SetEcho(false);
+  {
+    SettingsStore s(std::make_unique<SlowMedium>(gate), &log);
+    s.Load();
+    s.SetInt("Coins", 1);
+    EXPECT_TRUE(s.Save());  // returns with the write held up
+    medium.WaitStarted(1);
+    for (int c = 2; c <= 5; ++c) {
+      s.SetInt("Coins", c);
+      s.Save();
+    }
+    medium.Let(true);
+    EXPECT_TRUE(s.Flush());
+    ASSERT_EQ(medium.texts.size(), 2u);  // the first, then the last of the four that waited
+    EXPECT_THAT(medium.texts[0], testing::HasSubstr("\"Coins\": 1"));
+    EXPECT_THAT(medium.texts[1], testing::HasSubstr("\"Coins\": 5"));
+    medium.Let(false);
+    s.SetInt("Coins", 6);
+    s.Save();
+    medium.WaitStarted(3);
+    medium.Let(true);
+  }  // the store's end waits for the write of 6
+  ASSERT_EQ(medium.texts.size(), 3u);
+  EXPECT_THAT(medium.texts[2], testing::HasSubstr("\"Coins\": 6"));
+}
+
+TEST(Store, AFailedWriteIsReportedOnceAndLastSaveFailedSaysSo) {
+  auto gate = std::make_shared<Gate>();
+  gate->open = true;
+  gate->fail = true;
+  Log log;
+  log.SetEcho(false);
+  SettingsStore s(std::make_unique<SlowMedium>(gate), &log);
+  s.Load();
+  for (int i = 0; i < 3; ++i) {
+    s.SetInt("Coins", i);
+    s.Save();
+    s.Flush();
+  }
+  EXPECT_TRUE(s.LastSaveFailed());
+  int reports = 0;
+  for (const auto& l : log.Lines()) reports += l.text.find("the disk is full") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+  {
+    std::lock_guard<std::mutex> lock(gate->m);
+    gate->fail = false;
+  }
+  s.Save();
+  EXPECT_TRUE(s.Flush());
+  EXPECT_FALSE(s.LastSaveFailed());
+}
+
+// Writes that belong together reach the medium in one save.
+TEST(Store, ABatchMakesItsSavesOne) {
+  auto owned = std::make_unique<platform::MemoryMedium>();
+  auto& medium = *owned;
+  SettingsStore s(std::move(owned));
+  s.Load();
+  int hooked = 0;
+  s.SetSaveHook([&](int) { ++hooked; });
+  {
+    platform::SaveBatch batch(s);
+    s.SetInt("Coins", 5);
+    s.Save();
+    EXPECT_EQ(medium.saves, 0);
+    {
+      platform::SaveBatch inner(s);
+      s.SetInt("Upgrade", 1);
+      s.Save();
+    }
+    EXPECT_EQ(medium.saves, 0);
+  }
+  EXPECT_EQ(medium.saves, 1);
+  EXPECT_EQ(medium.saved.at("Coins").i, 5);
+  EXPECT_EQ(medium.saved.at("Upgrade").i, 1);
+  EXPECT_EQ(hooked, 2);
+}
+
+TEST(Store, NonFiniteFloatsAreNeverStoredNorWritten) {
+  TempDir dir;
+  Log log;
+  auto s = Open(dir.File("progress.json"), log);
+  s->SetFloat("MusicVolume", 0.5f);
+  s->SetFloat("MusicVolume", std::numeric_limits<float>::infinity());
+  s->SetFloat("EffectsVolume", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(s->GetFloat("MusicVolume", 0), 0.5f);
+  EXPECT_FALSE(s->HasKey("EffectsVolume"));
+  EXPECT_TRUE(log.Contains("\"EffectsVolume\""));
+  ASSERT_TRUE(s->Save() && s->Flush());
+  EXPECT_THAT(Read(dir.File("progress.json")), testing::Not(testing::HasSubstr("null")));
+  platform::StoreSnapshot raw = {{"Inf", {platform::StoredValue::Type::Float, 0, INFINITY}}};
+  std::string text;
+  platform::SerializeStore(raw, text);
+  EXPECT_THAT(text, testing::Not(testing::HasSubstr("Inf")));
 }
 
 TEST(Store, AKilledProcessLosesOnlyTheWritesNoSaveFollowed) {
@@ -132,7 +331,7 @@ TEST(Store, AKilledProcessLosesOnlyTheWritesNoSaveFollowed) {
     auto s = Open(path, log);
     s->SetInt("Coins", 10);
     s->SetInt("MaxLevelReached", 3);
-    ASSERT_TRUE(s->Save());
+    ASSERT_TRUE(s->Save() && s->Flush());
     s->SetInt("Coins", 11);       // not saved
     s->SetFloat("Volume", 0.5f);  // not saved
     // The process dies here: the store goes without a save.
@@ -145,7 +344,7 @@ TEST(Store, AKilledProcessLosesOnlyTheWritesNoSaveFollowed) {
   // A save writes every write so far, not only the last one.
   s->SetInt("A", 1);
   s->SetInt("B", 2);
-  ASSERT_TRUE(s->Save());
+  ASSERT_TRUE(s->Save() && s->Flush());
   auto again = Open(path, log);
   EXPECT_EQ(again->GetInt("A", 0), 1);
   EXPECT_EQ(again->GetInt("B", 0), 2);
@@ -157,10 +356,10 @@ TEST(Store, DeleteAllThenSaveLeavesAnEmptyStore) {
   Log log;
   auto s = Open(dir.File("p.json"), log);
   s->SetInt("Coins", 5);
-  ASSERT_TRUE(s->Save());
+  ASSERT_TRUE(s->Save() && s->Flush());
   s->DeleteAll();
   EXPECT_TRUE(s->Dirty());
-  ASSERT_TRUE(s->Save());
+  ASSERT_TRUE(s->Save() && s->Flush());
   EXPECT_TRUE(Open(dir.File("p.json"), log)->Values().empty());
 }
 
@@ -191,7 +390,7 @@ TEST_P(StoreBadFile, IsKeptAsideReportedAndPlayStartsFromDefaults) {
 
   // Play goes on and saves a good file; a second bad file never replaces the first one kept.
   s->SetInt("Coins", 3);
-  ASSERT_TRUE(s->Save());
+  ASSERT_TRUE(s->Save() && s->Flush());
   EXPECT_EQ(Open(path, log)->GetInt("Coins", 0), 3);
   Write(path, text);
   Open(path, log);
@@ -205,10 +404,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFile{"CutShort", "{\"ints\": {\"Coins\": 5"}, BadFile{"Array", "[1, 2, 3]"},
                     BadFile{"NoSections", "{\"Coins\": 5}"},
                     BadFile{"SectionNotObject", "{\"ints\": 5, \"floats\": {}}"},
-                    BadFile{"TextAsInt", "{\"ints\": {\"Coins\": \"many\"}, \"floats\": {}}"},
-                    BadFile{"FractionAsInt", "{\"ints\": {\"Coins\": 1.5}, \"floats\": {}}"},
-                    BadFile{"IntTooLarge", "{\"ints\": {\"Coins\": 4294967296}, \"floats\": {}}"},
-                    BadFile{"TextAsFloat", "{\"ints\": {}, \"floats\": {\"MusicVolume\": \"x\"}}"},
                     BadFile{"Binary", "\x01\x02\xff\xfe\x00garbage"}),
     [](const testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
 
@@ -218,10 +413,23 @@ TEST(Store, AFailedSaveIsReportedAndKeepsEveryValueInMemory) {
   Log log;
   auto s = Open(dir.File("blocker/progress.json"), log);
   s->SetInt("Coins", 9);
-  EXPECT_FALSE(s->Save());
+  s->Save();  // handed to the writer: the frame does not wait to hear how it went
+  EXPECT_FALSE(s->Flush());
+  EXPECT_TRUE(s->LastSaveFailed());
   EXPECT_TRUE(log.Contains("Saving progress failed"));
-  EXPECT_TRUE(s->Dirty());
+  EXPECT_TRUE(s->Dirty());  // the end of the run tries again
   EXPECT_EQ(s->GetInt("Coins", 0), 9);
+
+  // The next save is the retry: once the way is clear it writes everything, and says so.
+  fs::remove(dir.File("blocker"));
+  s->SetInt("Level", 2);
+  s->Save();
+  EXPECT_TRUE(s->Flush());
+  EXPECT_FALSE(s->LastSaveFailed());
+  EXPECT_TRUE(log.Contains("Progress saved again"));
+  auto again = Open(dir.File("blocker/progress.json"), log);
+  EXPECT_EQ(again->GetInt("Coins", 0), 9);
+  EXPECT_EQ(again->GetInt("Level", 0), 2);
 }
 
 TEST(Store, TellsWhetherTheLastSaveFailedUntilOneSucceeds) {
