@@ -1,7 +1,12 @@
 #include "platform/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
@@ -9,6 +14,25 @@
 namespace platform {
 
 namespace {
+
+// The log is opened for appending only when it is the owner's own regular file: never through a
+// link, never a pipe or device, and readable by nobody else whatever the umask.
+int OpenLog(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot open " + path + " for writing: " + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fchmod(fd, 0600);
+  return fd;
+}
 
 double UnixSeconds() {
   using namespace std::chrono;
@@ -27,11 +51,8 @@ void LocalAnalytics::Initialize(InitDone done) {
   const std::string path = FilePath();
   if (!path.empty()) {
     EnsureDir(engine_.DataDir());
-    if (std::FILE* f = std::fopen(path.c_str(), "a")) {
-      std::fclose(f);
-    } else {
-      error = "cannot open " + path + " for writing";
-    }
+    const int fd = OpenLog(path, error);
+    if (fd >= 0) ::close(fd);
   }
   initialized_ = error.empty();
   // Reported at the next frame boundary, as a remote service would.
@@ -78,11 +99,20 @@ void LocalAnalytics::Write(const std::string& line) {
   }
   const std::string path = FilePath();
   if (path.empty() || !initialized_) return;
-  std::FILE* f = std::fopen(path.c_str(), "a");
-  if (!f) return;  // fire and forget: the game never hears of it
-  std::fputs(line.c_str(), f);
-  std::fputc('\n', f);
-  std::fclose(f);
+  std::string error;
+  const int fd = OpenLog(path, error);
+  if (fd < 0) return;  // fire and forget: the game never hears of it
+  // One write per line, so that lines of two runs never interleave.
+  std::string text = line;
+  text += '\n';
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
 }
 
 void ScriptedAnalytics::Initialize(InitDone done) {

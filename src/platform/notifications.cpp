@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -203,6 +204,26 @@ bool ParseDocument(const std::string& text, NotificationsFile& file, std::string
     error = "\"nextId\" out of range";
     return false;
   }
+  // A number given where a whole number is wanted, or one outside its range, makes the file bad:
+  // never converted to an integer that cannot hold it.
+  bool badNumber = false;
+  auto whole = [&](const nlohmann::json& o, const char* name, int64_t fallback, int64_t lo,
+                   int64_t hi) -> int64_t {
+    const auto it = o.find(name);
+    if (it == o.end()) return fallback;
+    const nlohmann::json& v = *it;
+    const bool fits = v.is_number_integer() &&
+                      (v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                                              : v.get<int64_t>() >= lo && v.get<int64_t>() <= hi);
+    if (!fits) {
+      if (!badNumber) error = std::string("\"") + name + "\" is not a whole number in its range";
+      badNumber = true;
+      return fallback;
+    }
+    return v.get<int64_t>();
+  };
+  constexpr int64_t kInt = INT32_MAX;
+  constexpr int64_t kLong = INT64_MAX;
   std::vector<NotificationChannel> cs;
   std::vector<ScheduledNotification> ns;
   int maxId = 0;
@@ -215,13 +236,22 @@ bool ParseDocument(const std::string& text, NotificationsFile& file, std::string
     ch.id = c["id"].get<std::string>();
     ch.name = c.value("name", "");
     ch.description = c.value("description", "");
-    ch.importance = c.value("importance", 3);
+    ch.importance = static_cast<int>(whole(c, "importance", 3, -kInt, kInt));
     ch.canBypassDnd = c.value("canBypassDnd", false);
     ch.canShowBadge = c.value("canShowBadge", false);
     ch.enableLights = c.value("enableLights", false);
     ch.enableVibration = c.value("enableVibration", false);
-    ch.vibrationPattern = c.value("vibrationPattern", std::vector<int64_t>{});
-    ch.lockScreenVisibility = c.value("lockScreenVisibility", 0);
+    if (const auto p = c.find("vibrationPattern"); p != c.end()) {
+      if (!p->is_array()) {
+        error = "\"vibrationPattern\" is not a list";
+        return false;
+      }
+      for (const auto& step : *p) {
+        const nlohmann::json one = {{"vibrationPattern", step}};
+        ch.vibrationPattern.push_back(whole(one, "vibrationPattern", 0, 0, kLong));
+      }
+    }
+    ch.lockScreenVisibility = static_cast<int>(whole(c, "lockScreenVisibility", 0, -kInt, kInt));
     cs.push_back(std::move(ch));
   }
   for (const auto& e : *list) {
@@ -243,10 +273,11 @@ bool ParseDocument(const std::string& text, NotificationsFile& file, std::string
     s.notification.text = e.value("text", "");
     s.notification.smallIcon = e.value("smallIcon", "");
     s.notification.largeIcon = e.value("largeIcon", "");
-    s.notification.repeatIntervalSeconds = e.value("repeatInterval", int64_t{0});
+    s.notification.repeatIntervalSeconds = whole(e, "repeatInterval", 0, 0, kLong);
     maxId = std::max(maxId, s.id);
     ns.push_back(std::move(s));
   }
+  if (badNumber) return false;
   std::vector<ShownRecord> shown;
   if (const auto sh = doc.find("shown"); sh != doc.end()) {
     if (!sh->is_array()) {
@@ -321,6 +352,8 @@ void LocalNotifications::ReadAfresh(bool lock) {
 void LocalNotifications::Read(bool lock) {
   if (path_.empty()) return;
   ScheduleLock held(lock ? path_ : std::string());
+  // Under the lock no other run is writing: what a crash left half-written can go.
+  if (lock) RemoveLeftoverTemporaries(path_);
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;  // nothing scheduled yet
   std::stringstream ss;

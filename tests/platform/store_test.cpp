@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
@@ -509,6 +510,36 @@ TEST(Store, TheDefaultDataDirectoryFollowsXdgDataHomeElseHome) {
       ::unsetenv(e.name);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The event log: appended only to the owner's own file, never through a planted link.
+TEST(EventLog, IsNeverWrittenThroughALinkAndIsTheOwnersAlone) {
+  TempDir dir;
+  const mode_t old = ::umask(0);
+  {
+    platform::Engine engine(nullptr, /*echoLog=*/false);
+    engine.DataDir() = dir.Path();
+    platform::LocalAnalytics analytics(engine);
+    analytics.Initialize(nullptr);
+    analytics.StartDataCollection();
+    analytics.RecordEvent("MaxLevelReached", {{"level", 2}});
+    struct stat st {};
+    ASSERT_EQ(::stat(analytics.FilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_THAT(Read(analytics.FilePath()), testing::HasSubstr("\"level\":2"));
+
+    const std::string victim = dir.File("victim.txt");
+    Write(victim, "not the game's");
+    fs::remove(analytics.FilePath());
+    fs::create_symlink(victim, analytics.FilePath());
+    analytics.RecordEvent("MaxLevelReached", {{"level", 3}});
+    EXPECT_EQ(Read(victim), "not the game's");
+  }
+  ::umask(old);
 }
 
 }  // namespace
