@@ -322,27 +322,65 @@ EM_JS(void, tq_audio_pause, (int paused), {
   if (paused) { ctx.suspend(); } else if (ctx.state === 'suspended') { ctx.resume(); }
 });
 
-EM_JS(char*, tq_storage_get, (const char* key), {
+/* Keys and texts cross as bytes with their length, never as C strings: a text may hold a NUL.
+   Copies and moves stay inside the page, so what is kept aside is the stored text exactly, even
+   one that is not valid UTF-16 (a lone surrogate). */
+EM_JS(char*, tq_storage_get, (const char* key, int keyLen, int* outLen), {
   var text = null;
-  try { text = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { text = null; }
+  try {
+    text = window.localStorage.getItem(new TextDecoder().decode(HEAPU8.subarray(key, key + keyLen)));
+  } catch (e) { text = null; }
   if (text === null) return 0;
-  var n = lengthBytesUTF8(text) + 1;
-  var p = _malloc(n);
-  stringToUTF8(text, p, n);
+  var bytes = new TextEncoder().encode(text);
+  var p = _malloc(bytes.length + 1);
+  HEAPU8.set(bytes, p);
+  HEAP32[outLen >> 2] = bytes.length;
   return p;
 });
 
-EM_JS(int, tq_storage_set, (const char* key, const char* text), {
+EM_JS(int, tq_storage_set, (const char* key, int keyLen, const char* text, int textLen), {
   try {
-    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+    window.localStorage.setItem(new TextDecoder().decode(HEAPU8.subarray(key, key + keyLen)),
+                                new TextDecoder().decode(HEAPU8.subarray(text, text + textLen)));
     return 1;
   } catch (e) {
     return 0;
   }
 });
 
-EM_JS(void, tq_storage_remove, (const char* key), {
-  try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+EM_JS(void, tq_storage_remove, (const char* key, int keyLen), {
+  try {
+    window.localStorage.removeItem(new TextDecoder().decode(HEAPU8.subarray(key, key + keyLen)));
+  } catch (e) {}
+});
+
+EM_JS(int, tq_storage_has, (const char* key, int keyLen), {
+  try {
+    var k = new TextDecoder().decode(HEAPU8.subarray(key, key + keyLen));
+    return window.localStorage.getItem(k) === null ? 0 : 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+/* move: the text leaves `from` first, so that its room is free for the copy; put back when the
+   copy is refused. */
+EM_JS(int, tq_storage_copy, (const char* from, int fromLen, const char* to, int toLen, int move), {
+  var s = window.localStorage, f, t, text;
+  try {
+    f = new TextDecoder().decode(HEAPU8.subarray(from, from + fromLen));
+    t = new TextDecoder().decode(HEAPU8.subarray(to, to + toLen));
+    text = s.getItem(f);
+  } catch (e) { return 0; }
+  if (text === null) return 0;
+  if (move) { try { s.removeItem(f); } catch (e) { return 0; } }
+  try {
+    s.setItem(t, text);
+    return 1;
+  } catch (e) {
+    if (move) { try { s.setItem(f, text); } catch (e2) {} }
+    return 0;
+  }
 });
 
 EM_JS(char*, tq_language, (), {
@@ -374,16 +412,27 @@ namespace {
 class LocalStorage : public TextStorage {
  public:
   std::optional<std::string> Get(const std::string& key) override {
-    char* text = tq_storage_get(key.c_str());
+    int length = 0;
+    char* text = tq_storage_get(key.data(), Length(key), &length);
     if (!text) return std::nullopt;
-    std::string out(text);
+    std::string out(text, static_cast<size_t>(length));
     std::free(text);
     return out;
   }
   bool Set(const std::string& key, const std::string& text) override {
-    return tq_storage_set(key.c_str(), text.c_str()) != 0;
+    return tq_storage_set(key.data(), Length(key), text.data(), Length(text)) != 0;
   }
-  void Remove(const std::string& key) override { tq_storage_remove(key.c_str()); }
+  void Remove(const std::string& key) override { tq_storage_remove(key.data(), Length(key)); }
+  bool Has(const std::string& key) override { return tq_storage_has(key.data(), Length(key)) != 0; }
+  bool Copy(const std::string& from, const std::string& to) override {
+    return tq_storage_copy(from.data(), Length(from), to.data(), Length(to), 0) != 0;
+  }
+  bool Move(const std::string& from, const std::string& to) override {
+    return tq_storage_copy(from.data(), Length(from), to.data(), Length(to), 1) != 0;
+  }
+
+ private:
+  static int Length(const std::string& s) { return static_cast<int>(s.size()); }
 };
 
 class LocalStorageMedium : public StoreMedium {
