@@ -13,6 +13,7 @@
 #include "level/level_tunings.h"
 #include "platform/components.h"
 #include "platform/headless/headless.h"
+#include "platform/quit_signals.h"
 #include "platform/ui.h"
 #include "playfield/tags.h"
 #include "progress/keys.h"
@@ -560,7 +561,7 @@ LevelRun Bot::PlayLevel() {
   auto coins = [&] {
     return LabelNumber(gm->coinsText ? &gm->coinsText->Object() : nullptr) - startCoins;
   };
-  for (long i = 0; i < limit; ++i) {
+  for (long i = 0; i < limit && !platform::QuitSignalled(); ++i) {
     if (ShownObject(gm->finishPanel)) {
       r.won = r.finished = true;
       break;
@@ -619,6 +620,7 @@ int Bot::Run(const AutoplayOptions& options) {
   int played = 0, tries = 0;
   while (played < std::max(1, options.levels)) {
     LevelRun r = PlayLevel();
+    if (platform::QuitSignalled()) return 0;  // ends as a quit does
     ++tries;
     // The level the game played (the next-level button picks it, not the bot).
     if (r.level >= 1) level = r.level;

@@ -1,5 +1,6 @@
 // trovique: the command line. Picks a front end (a window, or headless) and runs the game.
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "app/setup.h"
 #include "platform/engine.h"
 #include "platform/headless/headless.h"
+#include "platform/log.h"
+#include "platform/quit_signals.h"
 #include "platform/settings_store.h"
 #include "progress/developer_actions.h"
 #include "scenes/levels_scene.h"
@@ -260,10 +263,36 @@ Options Parse(int argc, char** argv) {
   return o;
 }
 
-// Saves what the game wrote since the last save: a normal exit keeps everything.
+// Saves what the game wrote since the last save and waits for the writer: a normal exit, or one
+// by a quit signal, keeps everything.
 int Finish(platform::Engine& engine, int code) {
-  if (engine.Store().Dirty() && !engine.Store().Save() && code == 0) code = 1;
+  auto& store = engine.Store();
+  if (store.Dirty() || store.LastSaveFailed()) store.Save();
+  if (!store.Flush() && code == 0) code = 1;
   return code;
+}
+
+// A run without a window opens no browser on the host: the address is recorded (the log, and
+// "opened" in the drive protocol's state) and nothing is started.
+void RecordLinksOnly(platform::Engine& engine) {
+  platform::Log* log = &engine.GetLog();
+  engine.App().SetUrlOpener([log](const std::string& url) {
+    log->Message("Link " + url + " not opened: a headless run starts no browser");
+    return true;
+  });
+}
+
+// For the kill test: TROVIQUE_STOP_AT_SAVE=N stops the process (SIGSTOP) when the game asks for
+// its N-th save, with every earlier save on the disk, so that it can be killed exactly there.
+void InstallStopAtSave(platform::SettingsStore& store) {
+  const char* v = std::getenv("TROVIQUE_STOP_AT_SAVE");
+  long long n = 0;
+  if (!v || !ParseWhole(v, 1, 1000000, n)) return;
+  store.SetSaveHook([&store, n](int count) {
+    if (count != n) return;
+    store.Flush();
+    std::raise(SIGSTOP);
+  });
 }
 
 int RunHeadless(platform::Engine& engine, const Options& o,
@@ -326,6 +355,8 @@ bool NoDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any window or thread exists, so that SDL keeps these handlers and threads inherit them.
+  platform::InstallQuitSignals();
   Options o;
   try {
     o = Parse(argc, argv);
@@ -388,9 +419,11 @@ int main(int argc, char** argv) {
   if (o.deliverReminders) return app::DeliverReminders(setup.dataDir, std::cout);
 
   auto engine = app::MakeEngine(setup);
+  InstallStopAtSave(engine->Store());
   for (const std::string& action : o.developerActions) {
     progress::ApplyDeveloperOption(action, engine->Store());
   }
+  if (o.headless || !o.screenshot.empty()) RecordLinksOnly(*engine);
   if (o.autoplay) {
     app::AutoplayOptions ao;
     ao.level = o.level;
@@ -409,6 +442,7 @@ int main(int argc, char** argv) {
 #else
     window = false;
 #endif
+    if (!window) RecordLinksOnly(*engine);
     return Finish(*engine, app::RunReplay(*engine, recording, window, o.screenshot, std::cout));
   }
   if (!o.screenshot.empty()) return Finish(*engine, RunScreenshot(*engine, o));
@@ -436,6 +470,7 @@ int main(int argc, char** argv) {
   if (!o.headless && NoDisplay()) {
     std::cerr << "trovique: no display found; running headless\n";
     o.headless = true;
+    RecordLinksOnly(*engine);
   }
   if (!o.headless) {
     platform::sdl::WindowOptions wo;
@@ -460,6 +495,7 @@ int main(int argc, char** argv) {
   }
 #else
   if (!o.headless) std::cerr << "trovique: no window is built in; running headless\n";
+  RecordLinksOnly(*engine);
 #endif
   return finish(RunHeadless(*engine, o, recorder.Recording() ? &recorder : nullptr));
 }

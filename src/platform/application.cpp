@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/quit_signals.h"
+
 #ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,6 +38,10 @@ bool IsSafeUrl(std::string_view url) {
     if (u <= 0x20 || u == 0x7f) return false;
   }
   return true;
+}
+
+bool Application::QuitRequested() const {
+  return quitRequested_ || QuitSignalled();
 }
 
 Application::Application() : opener_(SpawnUrlOpener), systemLanguage_(LanguageFromEnvironment()) {}

@@ -14,7 +14,8 @@ class Application {
  public:
   Application();
   void Quit() { quitRequested_ = true; }
-  bool QuitRequested() const { return quitRequested_; }
+  // Also once a quit signal has arrived (quit_signals.h).
+  bool QuitRequested() const;
   // Whether quitting can really close the game: not in a browser tab, which a page cannot close.
   bool CanQuit() const { return canQuit_; }
   void SetCanQuit(bool can) { canQuit_ = can; }

@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -432,7 +434,14 @@ void SettingsStore::HandToWriter() {
     }
     ++asked_;
   }
-  if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
+  if (!writer_.joinable()) {
+    // The writer takes no signals: a quit signal must reach the main thread, whose waits it ends.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    writer_ = std::thread([this] { WriterLoop(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
   wake_.notify_one();
 }
 

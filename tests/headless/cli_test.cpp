@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -243,6 +245,124 @@ TEST_F(Cli, TheBalanceReportCountsWhatDirectAutoplayRunsShow) {
     ++checked;
   }
   EXPECT_EQ(checked, 8);
+}
+
+// Runs the program with its standard input on a pipe kept open, as a driving tool does.
+struct Running {
+  pid_t pid = -1;
+  int in = -1;
+};
+
+Running StartPiped(const std::string& program, std::vector<std::string> args,
+                   const std::string& dir, const std::vector<std::string>& env) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, fds[0], 0);
+  posix_spawn_file_actions_addclose(&fa, fds[1]);
+  const std::string out = dir + "/stdout", err = dir + "/stderr";
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) envs.emplace_back(*e);
+  envs.insert(envs.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  Running r;
+  if (posix_spawn(&r.pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) r.pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(fds[0]);
+  r.in = fds[1];
+  return r;
+}
+
+// True once the process has its own handler for `sig` (the SigCgt mask of /proc).
+bool Catches(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return (mask >> (sig - 1)) & 1;
+    }
+  }
+  return false;
+}
+
+struct QuitBySignal {
+  const char* mode;
+  int sig;
+};
+
+class CliSignals : public Cli, public testing::WithParamInterface<QuitBySignal> {};
+
+// A shutdown, Ctrl+C or a closed terminal: the developer option's write, which no save followed,
+// is on the disk afterwards, and the exit is a normal one.
+TEST_P(CliSignals, EndTheRunAsANormalQuitDoes) {
+  const std::string mode = GetParam().mode;
+  std::vector<std::string> args = {"--data-dir", dir_, "--open-levels"};
+  if (mode == "script") args.insert(args.end(), {"--script", "-"});
+  if (mode == "headless") args.insert(args.end(), {"--headless", "--frames", "216000"});
+  // The window on SDL's dummy video driver, as in the other window tests.
+  Running r = StartPiped(program_, args, dir_, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  ASSERT_GT(r.pid, 0);
+  for (int i = 0; i < 600 && !Catches(r.pid, GetParam().sig); ++i) ::usleep(10000);
+  ::usleep(300000);  // well into the run
+  ASSERT_EQ(::kill(r.pid, GetParam().sig), 0);
+  int status = 0;
+  ::waitpid(r.pid, &status, 0);
+  ::close(r.in);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n"
+                                 << Slurp(dir_ + "/stderr");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Slurp(dir_ + "/stderr");
+  platform::SettingsStore store(std::make_unique<platform::FileMedium>(dir_ + "/progress.json"));
+  store.Load();
+  EXPECT_EQ(store.GetInt("MaxLevelReached", 1), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliSignals,
+    testing::Values(QuitBySignal{"script", SIGTERM}, QuitBySignal{"script", SIGINT},
+                    QuitBySignal{"script", SIGHUP}, QuitBySignal{"headless", SIGTERM},
+                    QuitBySignal{"headless", SIGHUP}, QuitBySignal{"window", SIGTERM},
+                    QuitBySignal{"window", SIGINT}, QuitBySignal{"window", SIGHUP}),
+    [](const testing::TestParamInfo<QuitBySignal>& i) {
+      return std::string(i.param.mode) + "_" + std::to_string(i.param.sig);
+    });
+
+// The About panel's link, pressed in a driven run: recorded, and no browser is started.
+TEST_F(Cli, AHeadlessRunRecordsTheLinkAndStartsNoBrowser) {
+  const std::string bin = dir_ + "/bin", marker = dir_ + "/opened";
+  fs::create_directories(bin);
+  std::ofstream(bin + "/xdg-open") << "#!/bin/sh\necho \"$@\" > '" << marker << "'\n";
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  ::setenv("PATH", (bin + ":" + (path ? path : "")).c_str(), 1);
+  const std::string script =
+      "{\"cmd\":\"wait\",\"seconds\":3}\n"
+      "{\"cmd\":\"press\",\"object\":\"MenuToOptionsButton\"}\n"
+      "{\"cmd\":\"wait\",\"seconds\":3}\n"
+      "{\"cmd\":\"press\",\"object\":\"OptionsToAboutButton\"}\n"
+      "{\"cmd\":\"wait\",\"seconds\":3}\n"
+      "{\"cmd\":\"press\",\"object\":\"OpenUrlButton\"}\n"
+      "{\"cmd\":\"state\"}\n";
+  const Outcome r = Start({"--script", "-", "--data-dir", dir_}, script);
+  ::setenv("PATH", path ? path : "", 1);
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> replies;
+  std::istringstream lines(r.out);
+  for (std::string l; std::getline(lines, l);) replies.push_back(l);
+  ASSERT_EQ(replies.size(), 7u) << r.out;
+  EXPECT_THAT(replies[5], testing::StartsWith("{\"ok\":true")) << replies[5];
+  EXPECT_THAT(replies[6], testing::HasSubstr("\"opened\":[\"http"));
+  EXPECT_THAT(r.err, testing::HasSubstr("not opened: a headless run starts no browser"));
+  ::usleep(200000);  // an opener, had one started, would have written by now
+  EXPECT_FALSE(fs::exists(marker));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/components.h"
 #include "platform/describe.h"
+#include "platform/quit_signals.h"
 #include "platform/ui.h"
 
 namespace platform::headless {
@@ -121,7 +122,8 @@ void Driver::Frame() {
 }
 
 void Driver::Frames(long long n) {
-  for (long long i = 0; i < n; ++i) Frame();
+  // A quit signal ends the run at the next frame, as a quit does.
+  for (long long i = 0; i < n && !QuitSignalled(); ++i) Frame();
 }
 
 std::string Driver::Execute(std::string_view line) {
@@ -165,7 +167,7 @@ json Driver::Execute(const json& command) {
 
 int Driver::RunScript(std::istream& in, std::ostream& out) {
   std::string line;
-  while (std::getline(in, line)) {
+  while (!QuitSignalled() && std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     out << Execute(std::string_view(line)) << '\n';
     out.flush();
@@ -291,11 +293,9 @@ json Driver::Dispatch(const std::string& cmd, const json& c) {
   }
   if (cmd == "sounds") return {{"sounds", engine_.TakeSoundsStarted()}};
   if (cmd == "state") {
-    return {{"scene", engine_.ActiveSceneName()},
-            {"timeScale", engine_.Time().timeScale},
-            {"frame", engine_.Time().frameCount},
-            {"quit", engine_.App().QuitRequested()},
-            {"overlay", engine_.OverlayActive()}};
+    return {{"scene", engine_.ActiveSceneName()},   {"timeScale", engine_.Time().timeScale},
+            {"frame", engine_.Time().frameCount},   {"quit", engine_.App().QuitRequested()},
+            {"opened", engine_.App().OpenedUrls()}, {"overlay", engine_.OverlayActive()}};
   }
   if (cmd == "load") {
     const std::string scene = NeedString(c, "scene");
