@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -100,6 +101,20 @@ void AppendQuoted(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// The shortest text that reads back as the same value.
+size_t FormatNumber(char* buf, size_t size, const StoredValue& v, StoredValue::Type type) {
+  if (type == StoredValue::Type::Int) {
+    return static_cast<size_t>(std::to_chars(buf, buf + size, v.i).ptr - buf);
+  }
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  return static_cast<size_t>(std::to_chars(buf, buf + size, v.f).ptr - buf);
+#else
+  // No floats in this standard library's to_chars (the browser's): nine digits read back exact.
+  const int n = std::snprintf(buf, size, "%.9g", static_cast<double>(v.f));
+  return n > 0 ? static_cast<size_t>(n) : 0;
+#endif
+}
+
 bool Writable(std::string_view key) {
   return key.size() <= kMaxStoreKeyLength && ValidUtf8(key);
 }
@@ -142,9 +157,7 @@ void SerializeStore(const StoreSnapshot& values, std::string& out) {
       AppendQuoted(out, k);
       out += ": ";
       char num[32];
-      const auto r = type == StoredValue::Type::Int ? std::to_chars(num, num + sizeof num, v.i)
-                                                    : std::to_chars(num, num + sizeof num, v.f);
-      out.append(num, r.ptr);
+      out.append(num, FormatNumber(num, sizeof num, v, type));
     }
     out += any ? "\n  }" : "{}";
   };

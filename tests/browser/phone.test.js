@@ -112,6 +112,39 @@ test('a damaged save is kept aside and reported, and play starts from defaults',
   }
 });
 
+// What is kept aside is the stored text exactly: with a NUL, with a lone surrogate, and when it is
+// too big for the room left (it is moved then, not copied); bad values keep the good ones.
+test('damaged saves are kept aside exactly as they were stored', async () => {
+  const cases = [
+    { name: 'nul', text: '\u0000{"Coins": 5' },
+    { name: 'surrogate', text: '{"ints": {"Coins": 5}, "floats": {}, "x": "\ud800"' },
+    { name: 'quota', text: '{"Coins": 5' + ' '.repeat(1 << 20), fill: true },
+    { name: 'badValue', text: '{"ints": {"Coins": "5", "MaxLevelReached": 4}, "floats": {}}' },
+  ];
+  for (const c of cases) {
+    const phone = await launchPhone();
+    const { page } = phone;
+    try {
+      await page.addInitScript((c) => {
+        if (sessionStorage.getItem('damaged')) return;
+        sessionStorage.setItem('damaged', '1');
+        localStorage.setItem('trovique.progress', c.text);
+        if (c.fill) {
+          // Fill the origin's storage until not even a copy of the text would fit.
+          for (let i = 0, n = 4 << 20; n >= 256; i++) {
+            try { localStorage.setItem('filler' + i, 'f'.repeat(n)); } catch (e) { n >>= 1; }
+          }
+        }
+      }, c);
+      await openGame(page);
+      const kept = await page.evaluate(() => localStorage.getItem('trovique.progress.corrupt-1'));
+      assert.ok(kept === c.text, `${c.name}: kept aside exactly (${kept === null ? 'nothing' : kept.length + ' chars'})`);
+    } finally {
+      await phone.browser.close();
+    }
+  }
+});
+
 // Plays level 1 as a player would: steer under the falling triangles, away from the enemies.
 async function playUntilCoin(page) {
   let laneWidth = null;
