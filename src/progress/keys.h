@@ -33,6 +33,9 @@ inline constexpr const char* kReminders = "Reminders";        // default 1
 inline constexpr const char* kMusicVolume = "MusicVolume";      // default 0.2
 inline constexpr const char* kEffectsVolume = "EffectsVolume";  // default 1.0
 
+// The coin balance never goes past this (additions stop there).
+inline constexpr int kMaxCoins = 999999999;
+
 // Defaults, where they are not 0.
 inline constexpr int kMaxLevelReachedDefault = 1;
 inline constexpr int kSelectedLevelDefault = 1;
