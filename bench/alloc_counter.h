@@ -1,6 +1,7 @@
 #pragma once
 // Counts heap allocations by replacing the global operator new. Include it in exactly one file of
 // a benchmark program; set gCounting around the code whose allocations matter.
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -10,9 +11,9 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace bench {
-// Plain counters: the engine runs on one thread.
-inline size_t gAllocations = 0;
-inline bool gCounting = false;
+// Every thread's allocations count (the store's writer thread is part of the game).
+inline std::atomic<size_t> gAllocations{0};
+inline std::atomic<bool> gCounting{false};
 }  // namespace bench
 
 void* operator new(size_t size) {

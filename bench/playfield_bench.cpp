@@ -112,7 +112,7 @@ void RunFrames(benchmark::State& state, bool imitation) {
     level.Frame();
     gCounting = false;
     total += gAllocations;
-    worst = std::max(worst, gAllocations);
+    worst = std::max(worst, gAllocations.load());
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
