@@ -7,6 +7,7 @@
 #include "platform/components.h"
 #include "platform/web/web_frontend.h"
 #include "progress/keys.h"
+#include "progress/ranges.h"
 #include "scenes/levels_scene.h"
 #include "scenes/scenes.h"
 
@@ -50,6 +51,7 @@ int main() {
   // Progress lives in the browser's localStorage; a value it cannot read is reported on the log
   // by the store, which then starts from defaults.
   auto engine = std::make_unique<platform::Engine>(platform::web::MakeLocalStorageMedium());
+  engine->Store().SetRanges(progress::StoredRanges());
   engine->App().SetSystemLanguage(platform::web::BrowserLanguage());
   engine->App().SetUrlOpener(platform::web::OpenInBrowser);
   engine->App().SetCanQuit(platform::web::InstalledApp());

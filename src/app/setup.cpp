@@ -6,6 +6,7 @@
 #include "platform/analytics.h"
 #include "platform/notifications.h"
 #include "platform/permissions.h"
+#include "progress/ranges.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -20,6 +21,7 @@ std::unique_ptr<platform::Engine> MakeEngine(const SetupOptions& options) {
   }
   // The log must echo (or not) before the store reports a bad file.
   auto engine = std::make_unique<platform::Engine>(std::move(medium), options.echoLog);
+  engine->Store().SetRanges(progress::StoredRanges());
   engine->DataDir() = options.dataDir;
   if (options.seeded) engine->GetRandom().Seed(options.seed);
   if (!options.systemLanguage.empty()) engine->App().SetSystemLanguage(options.systemLanguage);

@@ -375,6 +375,11 @@ void SettingsStore::Load() {
   }
   // A file with bad values is written again clean at the next save, or at the end of the run.
   dirty_ = read && !medium_->warnings.empty();
+  for (auto& [key, v] : values_) {
+    const StoredValue before = v;
+    Hold(key, v);
+    if (before.i != v.i || before.f != v.f) dirty_ = true;
+  }
 }
 
 int32_t SettingsStore::GetInt(std::string_view key, int32_t fallback) const {
@@ -390,10 +395,48 @@ float SettingsStore::GetFloat(std::string_view key, float fallback) const {
 }
 
 void SettingsStore::SetInt(std::string_view key, int32_t value) {
+  StoredValue v{StoredValue::Type::Int, value, 0};
+  Hold(key, v);
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), StoredValue{}).first;
-  it->second = {StoredValue::Type::Int, value, 0};
+  it->second = v;
   dirty_ = true;
+}
+
+void SettingsStore::Hold(std::string_view key, StoredValue& v) {
+  if (ranges_.empty()) return;
+  const auto r = ranges_.find(key);
+  if (r == ranges_.end() || r->second.type != v.type) return;
+  const double read = v.type == StoredValue::Type::Int ? v.i : static_cast<double>(v.f);
+  if (read >= r->second.min && read <= r->second.max) return;
+  const double used = read < r->second.min ? r->second.min : r->second.max;
+  const auto text = [&](double d) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v.type == StoredValue::Type::Int ? "%.0f" : "%g", d);
+    return std::string(buf);
+  };
+  if (log_) {
+    log_->Warning("Stored value " + Shown(key) + " is " + text(read) + ", outside " +
+                  text(r->second.min) + " to " + text(r->second.max) + "; using " + text(used));
+  }
+  if (v.type == StoredValue::Type::Int) {
+    v.i = static_cast<int32_t>(used);
+  } else {
+    v.f = static_cast<float>(used);
+  }
+}
+
+void SettingsStore::SetRanges(std::vector<StoreRange> ranges) {
+  ranges_.clear();
+  for (StoreRange& r : ranges) {
+    std::string key = r.key;
+    ranges_[std::move(key)] = std::move(r);
+  }
+  for (auto& [key, v] : values_) {
+    const StoredValue before = v;
+    Hold(key, v);
+    if (before.i != v.i || before.f != v.f) dirty_ = true;  // written in range at the next save
+  }
 }
 
 void SettingsStore::SetFloat(std::string_view key, float value) {
@@ -401,9 +444,11 @@ void SettingsStore::SetFloat(std::string_view key, float value) {
     if (log_) log_->Warning("Not storing a value that is not a finite number under " + Shown(key));
     return;
   }
+  StoredValue v{StoredValue::Type::Float, 0, value};
+  Hold(key, v);
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), StoredValue{}).first;
-  it->second = {StoredValue::Type::Float, 0, value};
+  it->second = v;
   dirty_ = true;
 }
 

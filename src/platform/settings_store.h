@@ -95,6 +95,14 @@ bool ParseStore(std::string_view text, StoreValues& out, std::string& error,
 // Keys longer than this are not kept: no key of the game comes near it.
 inline constexpr size_t kMaxStoreKeyLength = 256;
 
+// The range the values of one key are held to. The game gives its keys' ranges (a value found
+// outside, in the file or in a write, is brought to the nearest end of it with one warning).
+struct StoreRange {
+  std::string key;
+  StoredValue::Type type = StoredValue::Type::Int;
+  double min = 0, max = 0;
+};
+
 class SettingsStore {
  public:
   explicit SettingsStore(std::unique_ptr<StoreMedium> medium = nullptr, Log* log = nullptr);
@@ -125,6 +133,8 @@ class SettingsStore {
   // every frame, on the main thread.
   void Poll();
   void DeleteAll();
+  // Holds these keys to their ranges from now on, the values already there included.
+  void SetRanges(std::vector<StoreRange> ranges);
   bool Dirty() const { return dirty_; }
   const StoreValues& Values() const { return values_; }
   StoreMedium* Medium() const { return medium_.get(); }
@@ -136,6 +146,8 @@ class SettingsStore {
  private:
   friend class SaveBatch;
   bool Commit();
+  // `v` brought into its key's range, with the warning when it was outside.
+  void Hold(std::string_view key, StoredValue& v);
   void HandToWriter();
   void WriterLoop();
   void Report(bool ok, const std::string& error);
@@ -143,6 +155,7 @@ class SettingsStore {
   std::unique_ptr<StoreMedium> medium_;
   Log* log_;
   StoreValues values_;
+  std::map<std::string, StoreRange, std::less<>> ranges_;
   bool dirty_ = false;
   int batchDepth_ = 0;
   bool batchedSave_ = false;

@@ -220,7 +220,8 @@ TEST_P(MovementSpeedCut, LowersTheLevelTimeOnce) {
 INSTANTIATE_TEST_SUITE_P(Cases, MovementSpeedCut,
                          ::testing::Values(CutCase{0, 0}, CutCase{1, 3}, CutCase{2, 6},
                                            CutCase{3, 9}, CutCase{4, 12}, CutCase{5, 15},
-                                           CutCase{6, 0}, CutCase{-1, 0}));
+                                           // Out of the range 0 to 5: read as its end.
+                                           CutCase{6, 15}, CutCase{-1, 0}));
 
 TEST_F(LevelScene, MovementSpeed5OnA60SecondLevelStartsAt0045) {
   ASSERT_FLOAT_EQ(level::DefaultLevelPresets()[9].time, 60);
