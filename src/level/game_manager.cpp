@@ -10,6 +10,7 @@
 #include "level/phrases.h"
 #include "level/scene_names.h"
 #include "progress/keys.h"
+#include "progress/ranges.h"
 
 namespace level {
 
@@ -270,7 +271,7 @@ void GameManager::IncrementShapeCount() {
 }
 
 void GameManager::IncrementCoins(int amount) {
-  coins = coins + amount;
+  coins = progress::AddCoins(coins, amount);
   SetText(coinsText, std::to_string(coins));
   auto& store = GetEngine().Store();
   store.SetInt(keys::kCoins, coins);
@@ -421,7 +422,7 @@ void GameManager::LevelComplete() {
 platform::Sequence GameManager::DisplayCoinsUI(Tally tally) {
   const int current = coins;
   const int bonus = TimeBonus(levelTimer);
-  const int total = current + bonus;
+  const int total = progress::AddCoins(current, bonus);
   co_await platform::WaitSeconds(1);
   co_await DisplayNumber(current, tally.current);
   co_await platform::WaitSeconds(1);

@@ -8,6 +8,7 @@
 #include "menus/page_marker.h"
 #include "progress/keys.h"
 #include "progress/powers.h"
+#include "progress/ranges.h"
 
 namespace menus {
 
@@ -191,7 +192,7 @@ void UiManager::QuitGame() {
 
 void UiManager::IncrementCoins(int amount) {
   auto& store = GetEngine().Store();
-  const int balance = store.GetInt(pk::kCoins, 0) + amount;
+  const int balance = progress::AddCoins(store.GetInt(pk::kCoins, 0), amount);
   SetText(coinsText, balance);
   store.SetInt(pk::kCoins, balance);
   store.Save();

@@ -72,6 +72,14 @@ TEST(StoredRanges, ValuesOutsideTheirRangeAreBroughtInWithOneWarningEach) {
   engine->LoadSceneNow("Levels");
   for (int i = 0; i < 600; ++i) engine->RunFrame({}, 1.0 / 60);
 
+  // Coins at the most a balance holds: a coin in play adds nothing more.
+  auto* gm = level::GameManager::Instance.Get();
+  ASSERT_NE(gm, nullptr);
+  gm->coins = keys::kMaxCoins;
+  gm->IncrementCoins(1);
+  EXPECT_EQ(gm->coins, keys::kMaxCoins);
+  EXPECT_EQ(store.GetInt(keys::kCoins, 0), keys::kMaxCoins);
+
   // A write out of range is held to it as well.
   store.SetInt(keys::kPlayerMovementSpeedUpgradeLevel, 99);
   EXPECT_EQ(store.GetInt(keys::kPlayerMovementSpeedUpgradeLevel, 0), 5);
