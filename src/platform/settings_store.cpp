@@ -106,6 +106,8 @@ size_t FormatNumber(char* buf, size_t size, const StoredValue& v, StoredValue::T
   if (type == StoredValue::Type::Int) {
     return static_cast<size_t>(std::to_chars(buf, buf + size, v.i).ptr - buf);
   }
+  // "-0" would read back as the whole number 0, which has no sign.
+  if (v.f == 0 && std::signbit(v.f)) return static_cast<size_t>(std::snprintf(buf, size, "-0.0"));
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   return static_cast<size_t>(std::to_chars(buf, buf + size, v.f).ptr - buf);
 #else

@@ -108,6 +108,7 @@ TEST(Store, SaveThenReloadFromTheFileGivesBackEveryValueExactly) {
     s->SetFloat("MusicVolume", 0.2f);
     s->SetFloat("Tiny", 1e-7f);
     s->SetFloat("Negative", -3.25f);
+    s->SetFloat("NegativeZero", -0.0f);
     s->SetInt("Espa\xc3\xb1ol \"quoted\"", 1);
     ASSERT_TRUE(s->Save() && s->Flush());
     EXPECT_FALSE(s->Dirty());
@@ -119,8 +120,9 @@ TEST(Store, SaveThenReloadFromTheFileGivesBackEveryValueExactly) {
   EXPECT_EQ(s->GetFloat("MusicVolume", 0), 0.2f);
   EXPECT_EQ(s->GetFloat("Tiny", 0), 1e-7f);
   EXPECT_EQ(s->GetFloat("Negative", 0), -3.25f);
+  EXPECT_TRUE(std::signbit(s->GetFloat("NegativeZero", 1)));
   EXPECT_EQ(s->GetInt("Espa\xc3\xb1ol \"quoted\"", 0), 1);
-  EXPECT_EQ(s->Values().size(), 7u);
+  EXPECT_EQ(s->Values().size(), 8u);
   EXPECT_TRUE(log.Lines().empty());
 
   // Only the owner may read or write the file, and no temporary file is left behind.
