@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/settings_store.h"
 #include "progress/developer_actions.h"
 #include "progress/keys.h"
 
@@ -237,6 +238,8 @@ void Market::CompletePurchase(Item item, int price) {
       purchaseSound->PlayOneShot(purchaseClip);
     }
   }
+  // Both of the purchase's saves reach the file as one: never the coins paid without the upgrade.
+  platform::SaveBatch oneSave(GetEngine().Store());
   DecrementCoins(price);
   owned[item] = kRules[item].unlock ? 1 : owned[item] + 1;
   UpdateUpgradeUI();
