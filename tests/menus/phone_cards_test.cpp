@@ -103,6 +103,7 @@ TEST(PhoneMenu, TheNoticeShowsWhileTheLastSaveFailedAndGoesWithTheNextGoodOne) {
     const std::string notice = "MenuCanvas/SafeArea/SaveFailedNotice";
     EXPECT_FALSE(m.Shown(notice));
     m.Shop().DecrementCoins(10);  // a purchase saves at once
+    m.h.engine().Store().Flush();  // the writer thread has written (and failed)
     m.h.Frames(1);
     EXPECT_TRUE(m.Shown(notice));
     EXPECT_FALSE(m.Text(notice + "/SaveFailedText").empty());
@@ -110,6 +111,7 @@ TEST(PhoneMenu, TheNoticeShowsWhileTheLastSaveFailedAndGoesWithTheNextGoodOne) {
     fs::remove(blocked);
     fs::create_directories(blocked);
     m.Shop().DecrementCoins(10);
+    m.h.engine().Store().Flush();
     m.h.Frames(1);
     EXPECT_FALSE(m.Shown(notice));
   }
