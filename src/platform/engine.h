@@ -99,7 +99,6 @@ class Engine {
   std::vector<AudioCommand>& PendingAudio() { return audio_; }
   void ClearAudio() { audio_.clear(); }
   std::vector<std::string> TakeSoundsStarted();
-  const std::vector<std::string>& SoundsStarted() const { return soundsStarted_; }
   uint32_t NewSourceId() { return ++nextSourceId_; }
 
   ContactAudit& Contacts() { return contactAudit_; }

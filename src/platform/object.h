@@ -53,7 +53,6 @@ class Component {
   Scene& GetScene() const;
   Engine& GetEngine() const;
   bool IsCreated() const { return created_; }
-  bool IsStarted() const { return started_; }
   const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
  protected:

@@ -45,7 +45,6 @@ class Painter {
   // loop through this (instead of Time) is still kept, once for each part.
   int Phase(float seconds, int steps) const;
   Vec2 UnitPx() const { return unitPx_; }
-  Color Tint() const { return tint_; }
   DrawList& Out() {
     readTime_ = true;  // drawn straight into the list: as changeable as the time
     return out_;
