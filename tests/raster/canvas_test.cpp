@@ -121,6 +121,29 @@ TEST(Canvas, BlendsOverWhatIsThere) {
   EXPECT_TRUE(near(img.At(3, 0), 0x18, 0x30, 0x48)) << std::hex << img.At(3, 0);
 }
 
+// Long runs are blended several pixels at a time: the same as one pixel at a time, for every
+// alpha, over every kind of pixel, whatever the run's length and start.
+TEST(Canvas, ARunBlendsAsItsPixelsOneByOne) {
+  constexpr int kW = 23;
+  uint32_t seed = 12345;
+  for (int a = 1; a < 255; a += 3) {
+    Image run(kW, 1), single(kW, 1);
+    for (int x = 0; x < kW; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      run.px[x] = single.px[x] = x % 5 == 0 ? 0x00FFFFFFu : x % 7 == 0 ? 0u : seed >> 8;
+    }
+    const Rgba8 c{static_cast<uint8_t>(a * 7), static_cast<uint8_t>(255 - a),
+                  static_cast<uint8_t>(a % 2 ? 255 : 0), static_cast<uint8_t>(a)};
+    const int from = a % 4;
+    Canvas canvas;
+    canvas.Target(run.View());
+    canvas.FillRect(from, 0, kW - from, 1, c);
+    canvas.Target(single.View());
+    for (int x = from; x < kW; ++x) canvas.FillRect(x, 0, 1, 1, c);
+    ASSERT_EQ(run.px, single.px) << "alpha " << a;
+  }
+}
+
 TEST(Canvas, NothingLandsOutsideTheClipAndClippedShapesKeepTheirEdges) {
   auto paint = [](Canvas& c) {
     const PointF big[3] = {{-300, -50}, {400, 30}, {-20, 500}};
@@ -143,6 +166,47 @@ TEST(Canvas, NothingLandsOutsideTheClipAndClippedShapesKeepTheirEdges) {
       const bool inside = x >= 20 && x < 80 && y >= 15 && y < 65;
       ASSERT_EQ(clipped.At(x, y), inside ? whole.At(x, y) : kUntouched) << x << "," << y;
     }
+  }
+}
+
+// One canvas keeps its scratch from polygon to polygon: what an earlier, larger or clipped one
+// left must not show in the next. Each polygon is painted after the others on one canvas and
+// alone on a fresh one; the pictures are the same.
+TEST(Canvas, APolygonPaintsTheSameWhateverWasPaintedBefore) {
+  const PointF wedge[3] = {{50, 40}, {140, -30}, {160, 10}};  // mostly outside, cut by the view
+  const PointF spike[3] = {{30.3f, 20.1f}, {34.7f, 28.6f}, {26.2f, 27.9f}};
+  PointF star[10];
+  for (int i = 0; i < 10; ++i) {
+    const double a = i * kPi / 5, r = i % 2 ? 9 : 22;
+    star[i] = {static_cast<float>(45.5 + r * std::cos(a)),
+               static_cast<float>(41.2 + r * std::sin(a))};
+  }
+  const PointF left[4] = {{-40, 10}, {20, 12}, {18, 70}, {-30, 75}};  // cut at the left side
+  struct Shape {
+    const PointF* pts;
+    int n;
+    Rgba8 c;
+  };
+  const Shape shapes[] = {{wedge, 3, {250, 200, 40, 90}},
+                          {star, 10, {30, 160, 240, 255}},
+                          {spike, 3, {240, 60, 60, 200}},
+                          {left, 4, {90, 250, 120, 140}}};
+  Image together(100, 80, 0x00102030);
+  Canvas shared;
+  shared.Target(together.View());
+  for (int round = 0; round < 2; ++round) {
+    for (const Shape& s : shapes) {
+      const std::vector<uint32_t> before = together.px;
+      shared.FillPolygon(s.pts, s.n, s.c);
+      Image alone(100, 80);
+      alone.px = before;
+      Canvas fresh;
+      fresh.Target(alone.View());
+      if (round == 1) fresh.SetClip(10, 5, 70, 60);
+      fresh.FillPolygon(s.pts, s.n, s.c);
+      ASSERT_EQ(together.px, alone.px) << "round " << round << ", shape of " << s.n;
+    }
+    shared.SetClip(10, 5, 70, 60);  // the second round cut by a clip as well
   }
 }
 

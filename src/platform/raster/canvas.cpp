@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::raster {
 
 namespace {
@@ -139,7 +143,28 @@ void Canvas::Run(uint32_t* p, int n, uint32_t rgb, uint32_t alpha) {
   }
   const uint32_t rb = (rgb & 0xFF00FFu) * alpha, g = (rgb & 0x00FF00u) * alpha;
   const uint32_t inverse = 256 - alpha;
-  for (int i = 0; i < n; ++i) p[i] = Blend(p[i], rb, g, inverse);
+  int i = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, every channel in a 16-bit lane: dst * (256 - a) + src * a stays under
+  // 2^16, so the lanes' low-half products are exact and the result is the one-pixel blend's.
+  if (n >= 4) {
+    const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF), green = _mm_set1_epi32(0x0000FF00);
+    const __m128i inv = _mm_set1_epi16(static_cast<int16_t>(inverse));
+    const __m128i srcRb = _mm_set1_epi32(static_cast<int32_t>(rb));
+    const __m128i srcG = _mm_set1_epi32(static_cast<int32_t>(g >> 8));
+    for (; i + 4 <= n; i += 4) {
+      __m128i* at = reinterpret_cast<__m128i*>(p + i);
+      const __m128i d = _mm_loadu_si128(at);
+      const __m128i outRb =
+          _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), inv), srcRb), 8);
+      const __m128i outG = _mm_and_si128(
+          _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 8), lowBytes), inv), srcG),
+          green);
+      _mm_storeu_si128(at, _mm_or_si128(outRb, outG));
+    }
+  }
+#endif
+  for (; i < n; ++i) p[i] = Blend(p[i], rb, g, inverse);
 }
 
 void Canvas::Span(int y, int x0, int x1, uint32_t rgb, uint32_t alpha) {
@@ -305,6 +330,7 @@ void Canvas::AccumulateLine(PointF p0, PointF p1, int w, int h) {
   const size_t stride = static_cast<size_t>(w) + 2;
   for (int y = yFirst; y < yEnd; ++y) {
     float* line = acc_.data() + static_cast<size_t>(y) * stride;
+    RowSpan& touched = touched_[static_cast<size_t>(y)];
     const float dy =
         std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
     const float next = x + dxdy * dy;
@@ -318,6 +344,8 @@ void Canvas::AccumulateLine(PointF p0, PointF p1, int w, int h) {
       const float mid = 0.5f * (xa + xb) - x0floor;
       line[x0i] += d - d * mid;
       line[x0i + 1] += d * mid;
+      touched.lo = std::min(touched.lo, x0i);
+      touched.hi = std::max(touched.hi, x0i + 1);
     } else {
       const float s = 1.0f / (x1 - x0);
       const float x0f = x0 - x0floor;
@@ -335,6 +363,8 @@ void Canvas::AccumulateLine(PointF p0, PointF p1, int w, int h) {
         line[x1i - 1] += d * (1 - a2 - am);
       }
       line[x1i] += d * am;
+      touched.lo = std::min(touched.lo, x0i);
+      touched.hi = std::max(touched.hi, x1i);
     }
     x = next;
   }
@@ -358,7 +388,10 @@ void Canvas::FillPolygon(const PointF* pts, int n, Rgba8 col) {
   if (by0 >= by1) return;
   const int w = bx1 - bx0, h = by1 - by0;
   const size_t stride = static_cast<size_t>(w) + 2;
-  acc_.assign(stride * static_cast<size_t>(h), 0.0f);
+  // The accumulator is all zeros between polygons: each row is cleared after use, over the
+  // pixels its edges touched only.
+  if (acc_.size() < stride * static_cast<size_t>(h)) acc_.resize(stride * static_cast<size_t>(h));
+  touched_.assign(static_cast<size_t>(h), RowSpan{});
   const float fw = static_cast<float>(w);
   const float ox = static_cast<float>(bx0), oy = static_cast<float>(by0);
   // Far-off points are brought within ten million pixels, where the cuts below stay exact.
@@ -392,18 +425,25 @@ void Canvas::FillPolygon(const PointF* pts, int n, Rgba8 col) {
   const uint32_t rgb = Rgb(col), alpha = Alpha256(col.a);
   FindCovers(bx0, by0, bx1, by1);
   for (int row = 0; row < h; ++row) {
-    if (RowHidden(by0 + row, bx0, bx1)) continue;
-    const float* line = acc_.data() + static_cast<size_t>(row) * stride;
-    float sum = 0;
-    int x = 0;
-    while (x < w) {
-      sum += line[x];
-      // Where no edge passes, the coverage stays: the whole run is one span.
-      int end = x + 1;
-      while (end < w && line[end] == 0.0f) ++end;
-      Span(by0 + row, bx0 + x, bx0 + end, rgb, Scale(alpha, std::fabs(sum)));
-      x = end;
+    const RowSpan touched = touched_[static_cast<size_t>(row)];
+    if (touched.hi < touched.lo) continue;  // no edge crosses it: nothing covered
+    float* line = acc_.data() + static_cast<size_t>(row) * stride;
+    if (!RowHidden(by0 + row, bx0, bx1)) {
+      // Left of the first edge the sum is zero; right of the last it stays what it is.
+      const int last = std::min(touched.hi, w - 1);
+      float sum = 0;
+      int x = touched.lo;
+      while (x < w) {
+        sum += line[x];
+        // Where no edge passes, the coverage stays: the whole run is one span.
+        int end = x + 1;
+        while (end <= last && line[end] == 0.0f) ++end;
+        if (end > last) end = w;
+        Span(by0 + row, bx0 + x, bx0 + end, rgb, Scale(alpha, std::fabs(sum)));
+        x = end;
+      }
     }
+    std::fill(line + touched.lo, line + touched.hi + 1, 0.0f);
   }
 }
 

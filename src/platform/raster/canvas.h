@@ -93,7 +93,11 @@ class Canvas {
 
   PixelView view_;
   int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;  // clip, half-open
-  std::vector<float> acc_;                     // signed area per pixel of a polygon's bounds
+  std::vector<float> acc_;  // signed area per pixel of a polygon's bounds, zero between polygons
+  struct RowSpan {
+    int lo = 1 << 30, hi = -1;  // the accumulator's cells an edge touched in a row, inclusive
+  };
+  std::vector<RowSpan> touched_;
   Cover covers_[kMaxCovers];
   int coverCount_ = 0;
   Cover hidingCovers_[kMaxCovers];
