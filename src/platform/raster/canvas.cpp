@@ -50,6 +50,21 @@ int CeilIn(float v, int lo, int hi) {
   return static_cast<float>(i) < v ? i + 1 : i;
 }
 
+// The first cell of [from, to) that is not zero, or `to`. A polygon's inside rows are mostly
+// zeros between its two edges: four cells are looked at in one compare.
+int NextNonZero(const float* line, int from, int to) {
+  int x = from;
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps();
+  for (; x + 4 <= to; x += 4) {
+    const int zeros = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(line + x), zero));
+    if (zeros != 0xF) return x + __builtin_ctz(~zeros & 0xF);
+  }
+#endif
+  while (x < to && line[x] == 0.0f) ++x;
+  return x;
+}
+
 bool Finite(PointF p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -436,8 +451,7 @@ void Canvas::FillPolygon(const PointF* pts, int n, Rgba8 col) {
       while (x < w) {
         sum += line[x];
         // Where no edge passes, the coverage stays: the whole run is one span.
-        int end = x + 1;
-        while (end <= last && line[end] == 0.0f) ++end;
+        int end = NextNonZero(line, x + 1, last + 1);
         if (end > last) end = w;
         Span(by0 + row, bx0 + x, bx0 + end, rgb, Scale(alpha, std::fabs(sum)));
         x = end;
