@@ -124,6 +124,11 @@ EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const c
   var c = cmds >> 2, p0 = points >> 2;
   var fill = "", font = "", align = "";
   var ch = function(v) { return v <= 0 ? 0 : v >= 1 ? 255 : Math.round(v * 255); };
+  /* Each fill() is rasterised on its own and that is most of a frame: opaque shapes of one colour
+     that follow each other go into one path filled once. Every outline in it turns the same way,
+     so where they overlap the non-zero rule fills them as the separate fills would. */
+  var open = false;
+  var flush = function() { if (open) { ctx.fill(); open = false; } };
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.textBaseline = 'middle';
   ctx.globalAlpha = 1;
@@ -132,27 +137,36 @@ EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const c
     var a = F[c + 4];
     var style = 'rgba(' + ch(F[c + 1]) + ',' + ch(F[c + 2]) + ',' + ch(F[c + 3]) + ',' +
                 (a <= 0 ? 0 : a >= 1 ? 1 : a) + ')';
-    if (style !== fill) { ctx.fillStyle = style; fill = style; }
+    if (style !== fill) { flush(); ctx.fillStyle = style; fill = style; }
     var cx = F[c + 7], cy = H - F[c + 8];
+    var shape = kind === 0 || kind === 1 || (kind === 2 && F[c + 11] > 0 && F[c + 9] > 0 && F[c + 10] > 0);
+    if (shape && !open) ctx.beginPath();
     if (kind === 0) {
-      var first = F[c + 5], n = F[c + 6], q = p0 + first * 2;
-      ctx.beginPath();
-      ctx.moveTo(F[q], H - F[q + 1]);
-      for (var k = 1; k < n; k++) ctx.lineTo(F[q + 2 * k], H - F[q + 2 * k + 1]);
+      var first = F[c + 5], n = F[c + 6], q = p0 + first * 2, turn = 0;
+      for (var k = 0; k < n; k++) {
+        var u = q + 2 * k, v = q + 2 * ((k + 1) % n);
+        turn += F[u] * F[v + 1] - F[v] * F[u + 1];
+      }
+      /* Clockwise on screen, like the arcs below (the points have y upwards). */
+      var from = turn > 0 ? n - 1 : 0, by = turn > 0 ? -1 : 1;
+      ctx.moveTo(F[q + 2 * from], H - F[q + 2 * from + 1]);
+      for (var k = 1; k < n; k++) {
+        var e = q + 2 * (from + by * k);
+        ctx.lineTo(F[e], H - F[e + 1]);
+      }
       ctx.closePath();
-      ctx.fill();
     } else if (kind === 1) {
-      ctx.beginPath();
+      ctx.moveTo(cx + F[c + 11], cy);
       ctx.arc(cx, cy, F[c + 11], 0, 2 * Math.PI);
-      ctx.fill();
+      ctx.closePath();
     } else if (kind === 2) {
       var hx = F[c + 9], hy = F[c + 10];
       var r = Math.max(0, Math.min(F[c + 11], hx, hy));
       var x0 = cx - hx, x1 = cx + hx, y0 = cy - hy, y1 = cy + hy;
-      if (r <= 0) {
+      if (!shape) {
+        flush();
         ctx.fillRect(x0, y0, 2 * hx, 2 * hy);
       } else {
-        ctx.beginPath();
         ctx.moveTo(x0 + r, y0);
         ctx.lineTo(x1 - r, y0);
         ctx.arc(x1 - r, y0 + r, r, -Math.PI / 2, 0);
@@ -163,16 +177,20 @@ EM_JS(void, tq_draw, (const float* cmds, int count, const float* points, const c
         ctx.lineTo(x0, y0 + r);
         ctx.arc(x0 + r, y0 + r, r, Math.PI, 1.5 * Math.PI);
         ctx.closePath();
-        ctx.fill();
       }
     } else if (kind === 3) {
+      flush();
       var f = (F[c + 14] ? 'bold ' : "") + F[c + 12].toFixed(1) + 'px ' + t.font;
       if (f !== font) { ctx.font = f; font = f; }
       var al = F[c + 13] === 0 ? 'left' : F[c + 13] === 2 ? 'right' : 'center';
       if (al !== align) { ctx.textAlign = al; align = al; }
       ctx.fillText(UTF8ToString(chars + F[c + 5], F[c + 6]), cx, cy);
     }
+    if (shape) {
+      if (a >= 1) open = true; else ctx.fill();
+    }
   }
+  flush();
   t.frames++;
   if (t.textsWanted) {
     /* For the browser tests only: the texts of this frame, at their CSS pixel size. */
