@@ -102,7 +102,7 @@ TEST(PhoneMenu, TheNoticeShowsWhileTheLastSaveFailedAndGoesWithTheNextGoodOne) {
     m.Load();
     const std::string notice = "MenuCanvas/SafeArea/SaveFailedNotice";
     EXPECT_FALSE(m.Shown(notice));
-    m.Shop().DecrementCoins(10);  // a purchase saves at once
+    m.Shop().DecrementCoins(10);   // a purchase saves at once
     m.h.engine().Store().Flush();  // the writer thread has written (and failed)
     m.h.Frames(1);
     EXPECT_TRUE(m.Shown(notice));

@@ -15,27 +15,14 @@
 #include "platform/log.h"
 #include "progress/keys.h"
 #include "progress/ranges.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace keys = progress::keys;
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "trovique-ranges-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testing_support::TempDir;
 
 TEST(StoredRanges, ValuesOutsideTheirRangeAreBroughtInWithOneWarningEach) {
   TempDir dir;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "support/temp_dir.h"
 
 namespace reliability {
 
@@ -27,22 +28,7 @@ inline long Count(const char* name, long shortForm) {
   return (end && *end == '\0' && n > 0) ? n : shortForm;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "trovique-reliability-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testing_support::TempDir;
 
 inline std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

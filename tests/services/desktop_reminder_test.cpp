@@ -20,6 +20,7 @@
 #include "platform/desktop/session_notifier.h"
 #include "platform/notifications.h"
 #include "services/service_names.h"
+#include "support/temp_dir.h"
 
 namespace services_test {
 namespace {
@@ -34,21 +35,7 @@ constexpr int64_t kNoon = 1714833000;
 constexpr int kOffset = 2 * 3600;
 constexpr const char* kExe = "/opt/trovique/bin/trovique";
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trovique-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testing_support::TempDir;
 
 // Stand-ins for the service manager's two commands: each call is one line "tool arg arg ...",
 // arguments separated by '|', appended to calls.txt. `fail` makes them say why and exit 1.

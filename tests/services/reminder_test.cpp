@@ -16,6 +16,7 @@
 #include "platform/notifications.h"
 #include "platform/permissions.h"
 #include "services/android_notifications_controller.h"
+#include "support/temp_dir.h"
 
 namespace services_test {
 namespace {
@@ -30,23 +31,7 @@ constexpr int64_t kHour = 3600;
 // Sat 4 May 2024, 14:30:00 UTC.
 constexpr int64_t kNoon = 1714833000;
 
-// A fresh directory under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trovique-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testing_support::TempDir;
 
 // The level scene with a clock that stands still, a scripted schedule in memory and scripted
 // permissions.
